@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, testing and the demo need.
+# Run as root (or through sudo). Safe to run again: apt-get skips what is there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git
+  qt6-base-dev                       # Qt 6 Core and Xml
+  unixodbc unixodbc-dev              # ODBC driver manager
+  libsqliteodbc                      # SQLite3 ODBC driver (test and demo databases)
+  libsqlite3-dev sqlite3             # attendance cache
+  libmagick++-dev                    # photo conversion
+  libgtest-dev googletest            # unit tests
+  faketime                           # pins the date in end-to-end tests
+  python3                            # Ilvane test database generator
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,67 @@
+#include "support/bridge_process.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace ilvane::test {
+
+namespace {
+QStringList splitLines(const QString& text) {
+  QString t = text;
+  t.replace("\r\n", "\n");
+  QStringList lines = t.split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+}  // namespace
+
+QStringList BridgeRun::outLines() const { return splitLines(out); }
+QStringList BridgeRun::errLines() const { return splitLines(err); }
+
+QString bridgeBinary() { return QStringLiteral(ILVANE_BRIDGE_BINARY); }
+
+QString sourcePath(const QString& relative) {
+  return QStringLiteral(ILVANE_SOURCE_DIR) + "/" + relative;
+}
+
+QByteArray readFileBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+BridgeRun runBridge(const QStringList& args, const BridgeRunOptions& options) {
+  QProcess p;
+  QProcessEnvironment env;
+  const QProcessEnvironment sys = QProcessEnvironment::systemEnvironment();
+  env.insert("PATH", sys.value("PATH", "/usr/bin:/bin"));
+  env.insert("HOME", sys.value("HOME", "/tmp"));
+  env.insert("TZ", "UTC");
+  env.insert("LC_ALL", "C");
+  env.insert("LANG", "C");
+  for (const QString& key : options.env.keys()) env.insert(key, options.env.value(key));
+  p.setProcessEnvironment(env);
+  if (!options.workingDir.isEmpty()) p.setWorkingDirectory(options.workingDir);
+  if (options.fakeTime.isEmpty()) {
+    p.start(bridgeBinary(), args);
+  } else {
+    // faketime pins "today" for the whole process; "-f" keeps the clock running from there.
+    QStringList full{"-f", "@" + options.fakeTime, bridgeBinary()};
+    full += args;
+    p.start("faketime", full);
+  }
+  p.closeWriteChannel();
+  BridgeRun run;
+  if (!p.waitForFinished(120000)) {
+    p.kill();
+    p.waitForFinished();
+    run.exitCode = -2;
+  } else {
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
+  }
+  run.out = QString::fromUtf8(p.readAllStandardOutput());
+  run.err = QString::fromUtf8(p.readAllStandardError());
+  return run;
+}
+
+}  // namespace ilvane::test

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace ilvane::test {
+
+//! What one run of the built binary printed and returned.
+struct BridgeRun {
+  int exitCode = -1;
+  QString out;  //!< standard output, CR LF and LF kept as written
+  QString err;  //!< standard error
+  QStringList outLines() const;
+  QStringList errLines() const;
+};
+
+//! Options for running the binary.
+struct BridgeRunOptions {
+  //! "YYYY-MM-DD hh:mm:ss" to pin the clock with faketime; empty runs on the real clock.
+  QString fakeTime;
+  //! Extra environment entries (HOME, ODBCINI ...), added to a clean C-locale UTC environment.
+  QProcessEnvironment env;
+  QString workingDir;
+};
+
+//! Runs build/ilvane-bridge with the arguments and waits (at most 120 s) for it to end.
+BridgeRun runBridge(const QStringList& args, const BridgeRunOptions& options = {});
+
+//! Path of the built binary.
+QString bridgeBinary();
+
+//! Path inside the source tree.
+QString sourcePath(const QString& relative);
+
+//! Reads a whole file as bytes; empty when missing.
+QByteArray readFileBytes(const QString& path);
+
+}  // namespace ilvane::test
