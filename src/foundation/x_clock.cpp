@@ -1,0 +1,15 @@
+#include "foundation/x_clock.h"
+
+namespace {
+std::optional<QDateTime>& fixedMoment() {
+  static std::optional<QDateTime> moment;
+  return moment;
+}
+}  // namespace
+
+QDateTime XClock::Now() {
+  const auto& fixed = fixedMoment();
+  return fixed ? *fixed : QDateTime::currentDateTime();
+}
+
+void XClock::SetFixed(std::optional<QDateTime> moment) { fixedMoment() = std::move(moment); }
