@@ -1,0 +1,188 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "export/bridge_task_base.h"
+#include "export/pde_app_info.h"
+#include "export/pde_settings.h"
+#include "export/school_config.h"
+#include "export/sis_exp_column.h"
+#include "export/sis_exp_custom_field_list.h"
+#include "export/sis_exp_header.h"
+#include "foundation/x_date_time.h"
+#include "foundation/x_file_spec.h"
+#include "foundation/x_string.h"
+
+class ODBCField;
+class XTextFile;
+
+//! Writes the import folder: one tab-separated table file per table (or their rows
+//! into the update file), the import index that lists them, the custom-field
+//! configuration files and the run configuration file. The database layer feeds the
+//! records through the virtual record hooks, which answer "no records" here.
+class PDEWriter : public BridgeTaskBase {
+  Q_OBJECT
+ public:
+  //! File name of the attendance update file's prefix and extension.
+  static constexpr const char* kUpdatePrefix = "Update ";
+
+  //! Creates a writer with the default settings and an empty own custom-field list.
+  explicit PDEWriter(QObject* parent = nullptr);
+  //! Logs its start and end at level 7; never throws.
+  ~PDEWriter() override;
+
+  // ---- Table files -------------------------------------------------------
+
+  //! Announces "Reading " + displayName + "...", starts a new header (made current) and
+  //! empties the column list. safeInclude non-zero makes the index use "#safeinclude".
+  void StartTable(const XString& displayName, const XString& fileName, int32_t safeInclude);
+  //! Appends a column descriptor. sourceField and formatter may be null/empty.
+  void AddColumn(ODBCField* sourceField, const XString& text, ColumnFormatter formatter, int32_t command);
+  //! Appends columnName (when not null) to the current header; when customKey is not empty,
+  //! also declares the custom field (customKey, label, kind, format), commented, in the
+  //! writer's own custom-field list. Does nothing to the header when no table was started.
+  void AddHeaderColumn(const XString* columnName, const XString& customKey = XString(),
+                       const XString& label = XString(), const XString& kind = XString(),
+                       const XString& format = XString());
+  //! Writes every record of the current query that passes filter (null: all) into the table
+  //! file (or the update file in update mode), after firstLine when it is not empty.
+  //! Answers the number of records written. Any failure closes the file, is logged at
+  //! level 2 and thrown as XException.
+  int32_t WriteTable(RecordFilter filter, const XString& firstLine);
+  //! Writes rows lines built from the column list alone; formatters read GeneratedRow().
+  //! Answers the number of rows written. Failures are logged at level 2 and thrown.
+  int32_t WriteGeneratedTable(int32_t rows, RecordFilter filter);
+  //! Ends the query, empties the column list and logs the table as finished.
+  void FinishTable();
+  //! Empties the column list.
+  void ClearColumns();
+  //! The descriptor being written (read by formatters); null outside a write.
+  const SISExpColumn* CurrentColumn() const { return m_CurrentColumn; }
+  //! The row WriteGeneratedTable is producing (0-based).
+  int32_t GeneratedRow() const { return m_GeneratedRow; }
+  //! Display name and file name of the current table.
+  const XString& TableName() const { return m_TableName; }
+  const XString& TableFileName() const { return m_TableFileName; }
+  //! The current header, or null before the first StartTable of an import.
+  SISExpHeader* CurrentHeader() const { return m_CurrentHeader; }
+  //! The headers of the tables written so far, in export order.
+  const std::vector<std::unique_ptr<SISExpHeader>>& Headers() const { return m_Headers; }
+  //! Releases every table header.
+  void ClearHeaders();
+  //! The column descriptors of the current table.
+  const std::vector<SISExpColumn>& Columns() const { return m_Columns; }
+
+  // ---- Record hooks of the database layer ---------------------------------
+
+  //! Opens the current query; answers true when it is open. Base: false.
+  virtual bool OpenTable(bool retry);
+  //! Moves to the first record; answers true when a record is current. Base: false.
+  virtual bool GetFirstRecord();
+  //! Moves to the next record; answers true when a record is current. Base: false.
+  virtual bool GetNextRecord();
+  //! Number of records of the current query. Base: 0.
+  virtual int32_t GetRecordCount();
+  //! SQL text of the current query, for messages. Base: empty.
+  virtual XString BuildQuery();
+  //! Releases the current query. Base: nothing.
+  virtual void CloseQuery();
+  //! Name of a query field for log entries. Base: empty.
+  virtual XString FieldName(const ODBCField* field) const;
+  //! Called for a column with command 4. Base: nothing.
+  virtual void ColumnHook(ODBCField* field);
+
+  // ---- Import index and update file --------------------------------------
+
+  //! Start of every run: reads the global folder, compares the run configuration and,
+  //! when it changed, cleans the import folder. Throws XException when the clean-up fails.
+  void StartPDEWriter();
+  //! Start of a full export: leaves update mode and releases old headers.
+  void StartImport();
+  //! End of a full export: writes the import index and the custom-field configuration
+  //! files. Throws XException on file errors and for a deprecated pragma.
+  void FinishImport();
+  //! Start of an update export: opens "Update <stamp>.PDU" in the import folder through
+  //! file (kept until EndUpdate) and writes its header and pragmas. Throws XException.
+  void StartUpdate(XTextFile& file);
+  //! End of an update export: writes the timing block and closes the update file.
+  void EndUpdate();
+  //! True between StartUpdate and the next StartImport.
+  bool UpdateMode() const { return m_UpdateMode; }
+  //! Saves the run configuration, releases the headers, logs "Export complete." and
+  //! signals bridge_complete.
+  void ExportComplete() override;
+  //! Removes update files, the run configuration, the "PAT"/"DAT" folders, "AATP*"/"AATD*"
+  //! entries and the attendance cache of folder. Throws XException on failure.
+  void DeleteUpdateFiles(const XFileSpec& folder);
+  //! Removes every "*.pde" file of folder. Throws XException on failure.
+  void DeletePDEFiles(const XFileSpec& folder);
+
+  //! Registers a list whose configuration file FinishImport writes (not owned; must
+  //! outlive the writer's use of it).
+  void AddCustomFieldList(SISExpCustomFieldList* list);
+  //! The writer's own list, filled by AddHeaderColumn.
+  SISExpCustomFieldList& CustomFields() { return m_CustomFields; }
+  //! Writes the configuration file of every registered list that does not exist yet.
+  void WriteCustomFieldConfigs();
+
+  //! Pragma settings; change them before StartImport/StartUpdate.
+  PDESettings& Settings() { return m_Settings; }
+  const PDESettings& Settings() const { return m_Settings; }
+  //! Application information for the header block and the run configuration.
+  PDEAppInfo& AppInfo() { return m_AppInfo; }
+  const PDEAppInfo& AppInfo() const { return m_AppInfo; }
+  //! Start time of the current import or update (null before).
+  const XDateTime& StartTime() const { return m_StartTime; }
+
+  // ---- Run configuration -------------------------------------------------
+
+  //! The run values recorded in "SchoolConfig.xml"; the engine fills school, year, DSN,
+  //! folders and files. Version, creator, global folder and dates are taken from the
+  //! writer when saving.
+  BridgeConfigValues& ConfigValues() { return m_ConfigValues; }
+  //! The global folder read by StartPDEWriter (empty spec when none).
+  const XFileSpec& GlobalFolder() const { return m_GlobalFolder; }
+  //! Overlap text saved with the run configuration (set by the attendance cache reading).
+  void SetOverlapInDays(const XString& overlap) { m_ConfigValues.overlapInDays = overlap; }
+  //! True when "SchoolConfig.xml" of the import folder differs from this run.
+  bool BridgeConfigChanged();
+  //! Writes "SchoolConfig.xml" in the import folder. Throws XException on file errors.
+  void SaveBridgeConfig();
+
+ protected:
+  //! Writes the comment block that opens the import index and the update file.
+  void WriteHeaderBlock(XTextFile& file);
+  //! Writes the pragma lines; throws XException for the deprecated course-key pragma.
+  void WritePragmas(XTextFile& file);
+  //! Writes the timing block with the end time taken now.
+  void WriteTimingBlock(XTextFile& file);
+
+ private:
+  BridgeConfigValues CurrentConfigValues() const;
+  void WriteRecordLine(XTextFile& file, bool firstLine);
+  void WriteIndexFile();
+  void DeleteUpdateFilesSteps(const XFileSpec& folder);
+
+  std::vector<std::unique_ptr<SISExpHeader>> m_Headers;
+  SISExpHeader* m_CurrentHeader = nullptr;
+  std::vector<SISExpColumn> m_Columns;
+  const SISExpColumn* m_CurrentColumn = nullptr;
+  XString m_TableName;
+  XString m_TableFileName;
+  int32_t m_GeneratedRow = 0;
+
+  bool m_UpdateMode = false;
+  XTextFile* m_UpdateFile = nullptr;
+  XDateTime m_StartTime;
+
+  PDESettings m_Settings;
+  PDEAppInfo m_AppInfo;
+  SISExpCustomFieldList m_CustomFields;
+  std::vector<SISExpCustomFieldList*> m_CustomFieldLists;
+
+  XFileSpec m_GlobalFolder;
+  BridgeConfigValues m_ConfigValues;
+  SchoolConfig m_SchoolConfig;
+};
