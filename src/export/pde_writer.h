@@ -14,6 +14,7 @@
 #include "foundation/x_date_time.h"
 #include "foundation/x_file_spec.h"
 #include "foundation/x_string.h"
+#include "sqlitewrapper/attendance_cache.h"
 
 class ODBCField;
 class XTextFile;
@@ -25,9 +26,6 @@ class XTextFile;
 class PDEWriter : public BridgeTaskBase {
   Q_OBJECT
  public:
-  //! File name of the attendance update file's prefix and extension.
-  static constexpr const char* kUpdatePrefix = "Update ";
-
   //! Creates a writer with the default settings and an empty own custom-field list.
   explicit PDEWriter(QObject* parent = nullptr);
   //! Logs its start and end at level 7; never throws.
@@ -151,17 +149,42 @@ class PDEWriter : public BridgeTaskBase {
   //! Writes "SchoolConfig.xml" in the import folder. Throws XException on file errors.
   void SaveBridgeConfig();
 
- protected:
-  //! Writes the comment block that opens the import index and the update file.
-  void WriteHeaderBlock(XTextFile& file);
-  //! Writes the pragma lines; throws XException for the deprecated course-key pragma.
-  void WritePragmas(XTextFile& file);
-  //! Writes the timing block with the end time taken now.
-  void WriteTimingBlock(XTextFile& file);
+ // ---- Attendance cache (see AttendanceCache) -----------------------------
+
+  //! The cache, for the engine's own statements.
+  AttendanceCache& Attendance();
+  //! Opens the cache below folder (the import folder when folder does not exist).
+  bool SetAttendanceDatabase(const XFileSpec& folder);
+  //! Creates the cache table of kind; always true.
+  bool CreateTable(const XString& kind);
+  //! Blanks the new codes of kind from date on (all rows for a null date).
+  void BlankNewCodeInSQLiteDB(const XString& kind, const XDate& date);
+  //! Opens the cache, sets the update date (moved back by the overlap in cache mode)
+  //! and starts the attendance table of kind.
+  void StartAttTable(const XString& kind, bool cacheMode);
+  //! Records one code read; answers the rows changed or -1 after a logged failure.
+  int32_t UpdateRow(const XString& kind, const XString& stdKey, const XDate& date, const XString& timeFrame,
+                    const XString& header, const XString& oldCode, const XString& newCode, const XString& reason,
+                    const XString& excused, const XString& absent, const XString& tardy, const XString& truant,
+                    const XString& discipline);
+  //! Inserts one cache row; answers the rows inserted or -1 after a logged failure.
+  int32_t InsertRow(const XString& kind, const XString& stdKey, const XDate& date, const XString& timeFrame,
+                    const XString& header, const XString& oldCode, const XString& newCode, const XString& reason,
+                    const XString& excused, const XString& absent, const XString& tardy, const XString& truant,
+                    const XString& discipline);
+  //! True when database holds the table name.
+  bool TableExists(sqlite::Database& database, const XString& name);
+  //! True when the cached table name is older than 12 hours or its time stamp is unknown.
+  bool CheckSQLiteUpdateDate(const XString& name);
+  //! Drops a stale "DAILY_ATT" or "PERIOD_ATT" table.
+  void DropTable(const XString& name);
+  //! Closes the cache and deletes the import folder's cache file.
+  void DeleteDatabase();
 
  private:
   BridgeConfigValues CurrentConfigValues() const;
-  void WriteRecordLine(XTextFile& file, bool firstLine);
+  void WriteRecordLines(XTextFile& file, bool firstRecord);
+  void WriteGeneratedLines(XTextFile& file);
   void WriteIndexFile();
   void DeleteUpdateFilesSteps(const XFileSpec& folder);
 
@@ -185,4 +208,5 @@ class PDEWriter : public BridgeTaskBase {
   XFileSpec m_GlobalFolder;
   BridgeConfigValues m_ConfigValues;
   SchoolConfig m_SchoolConfig;
+  AttendanceCache m_Attendance;
 };

@@ -33,6 +33,8 @@ class SISExpHeader {
 
   //! Appends one column name (empty allowed).
   void AddColumn(const XString& name);
+  //! Removes every column name.
+  void ClearColumns();
   //! Number of columns.
   int32_t ColumnCount() const;
   //! Column name at index (0-based); throws XException when out of range.
