@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Writes an SQLite database shaped like an Ilvane student-information database, and an
+odbc.ini with one data source for it (SQLite3 ODBC driver).
+
+The same options and seed always give a byte-identical database file: nothing in it
+depends on the clock, the machine or the output path. Dates are laid out around the
+school year that ends in --year; tests pin "today" at 13 December of the year before.
+
+  python3 tools/make_ilvane_db.py --out FILE --odbcini FILE --dsn NAME --schools N \\
+      --students N --days N --seed N [--year YYYY] [--variant full|no-dts|minimal] [--photos DIR]
+"""
+
+import argparse
+import os
+import random
+import sqlite3
+import sys
+
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+
+from ilvane_calendar import SchoolCalendar  # noqa: E402
+from ilvane_codes import abs_rows, cod_rows  # noqa: E402
+from ilvane_people import People  # noqa: E402
+from ilvane_pictures import bmp, corrupt, png  # noqa: E402
+from ilvane_schema import TABLES, VARIANTS  # noqa: E402
+from ilvane_school import School, SchoolBuilder  # noqa: E402
+from ilvane_students import StudentBuilder  # noqa: E402
+
+DRIVER_NAME = "SQLite3"
+DRIVER_LIBRARIES = ["/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
+                    "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so",
+                    "/usr/local/lib/libsqlite3odbc.so"]
+# Short column names (no table prefix), a short lock wait, no real transactions (the
+# bridge only reads), narrow character types, and no empty database made up when the
+# file is missing.
+DRIVER_OPTIONS = [("Timeout", "2000"), ("NoTXN", "1"), ("LongNames", "0"), ("NoWCHAR", "1"),
+                  ("NoCreat", "1")]
+
+
+def positive(text):
+    value = int(text)
+    if value < 1:
+        raise argparse.ArgumentTypeError("must be 1 or more")
+    return value
+
+
+def not_negative(text):
+    value = int(text)
+    if value < 0:
+        raise argparse.ArgumentTypeError("must be 0 or more")
+    return value
+
+
+def school_year(text):
+    value = int(text)
+    if not 1901 <= value <= 2999:
+        raise argparse.ArgumentTypeError("must be a four-digit year")
+    return value
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(description="Writes an Ilvane test database and its ODBC data source.")
+    parser.add_argument("--out", required=True, help="database file to (re)write")
+    parser.add_argument("--odbcini", required=True, help="odbc.ini to (re)write with one data source")
+    parser.add_argument("--dsn", required=True, help="data source name")
+    parser.add_argument("--schools", required=True, type=positive, help="number of schools (ids 1..N)")
+    parser.add_argument("--students", required=True, type=positive, help="students per school")
+    parser.add_argument("--days", required=True, type=not_negative, help="school days of attendance")
+    parser.add_argument("--seed", required=True, type=int, help="random seed")
+    parser.add_argument("--year", type=school_year, default=2027,
+                        help="calendar year in which the school year ends (default 2027)")
+    parser.add_argument("--variant", choices=sorted(VARIANTS), default="full")
+    parser.add_argument("--photos", help="folder to write student and staff pictures into")
+    args = parser.parse_args(argv)
+    if not args.dsn.strip() or any(ch in args.dsn for ch in "[]=\r\n"):
+        parser.error("--dsn must be a plain name")
+    return args
+
+
+def build_tables(args, photo_folder):
+    """Every table's rows as {table: [row dict]}, drawn from one generator in a fixed order."""
+    rng = random.Random(args.seed)
+    people = People(rng)
+    calendar = SchoolCalendar(args.year, args.days)
+    tables = {name: [] for name in TABLES}
+    schools = [School(n) for n in range(1, args.schools + 1)]
+    school_side = SchoolBuilder(people, calendar, tables, photo_folder)
+    student_side = StudentBuilder(people, calendar, tables, args.students, args.days)
+    school_side.locations(schools)
+    school_side.district_staff()
+    for school in schools:
+        school_side.school(school, args.students)
+        student_side.school(school)
+    student_side.deleted_only_school(args.schools + 1)
+    tables["COD"] = cod_rows([s.id for s in schools])
+    tables["ABS"] = abs_rows([s.id for s in schools])
+    return tables
+
+
+def write_database(path, variant, tables):
+    if os.path.exists(path):
+        os.remove(path)
+    db = sqlite3.connect(path, isolation_level=None)
+    try:
+        # No journal and no syncs while writing: the file is throw-away until complete.
+        db.execute("PRAGMA journal_mode=OFF")
+        db.execute("PRAGMA synchronous=OFF")
+        db.execute("BEGIN")
+        for table in TABLES:
+            columns = variant.columns(table)
+            if columns is None:
+                continue
+            names = [name for name, _ in columns]
+            db.execute("CREATE TABLE %s (%s)" % (table, ", ".join("%s %s" % c for c in columns)))
+            db.executemany("INSERT INTO %s VALUES (%s)" % (table, ", ".join("?" * len(names))),
+                           [tuple(row.get(name) for name in names) for row in tables[table]])
+        db.execute("COMMIT")
+    finally:
+        db.close()
+
+
+def write_pictures(folder, tables):
+    """Pictures for a few students and teachers of every school, named after their photo
+    number: one PNG, one person with both a BMP and a PNG, one corrupt file, one for a
+    student without permanent id, and two teachers."""
+    os.makedirs(folder, exist_ok=True)
+    per_school = {}
+    for row in tables["STU"]:
+        per_school.setdefault(row["SC"], []).append(row)
+    files = {}
+    for school, students in sorted(per_school.items()):
+        picks = {students[i]["BM"]: i for i in (0, 4, 6, 7) if i < len(students) and students[i]["DEL"] == 0}
+        for bm, i in picks.items():
+            colour = ((37 * school + 50 * i) % 256, (90 + 23 * i) % 256, (160 + 11 * school) % 256)
+            if i == 6:
+                files[bm + ".jpg"] = corrupt()
+            else:
+                files[bm + ".png"] = png(colour)
+            if i == 4:
+                files[bm + ".bmp"] = bmp(colour)
+    for row in tables["TCH"]:
+        if row["TN"] in (1, 3) and row["DEL"] == 0:
+            files[row["BM"] + (".bmp" if row["TN"] == 1 else ".png")] = png((200, 120, 40)) if row["TN"] == 3 \
+                else bmp((40, 120, 200))
+    for name, data in sorted(files.items()):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+def driver_entry():
+    """The registered driver name when odbcinst.ini knows it, else the library path."""
+    try:
+        with open("/etc/odbcinst.ini", encoding="utf-8", errors="replace") as f:
+            if any(line.strip() == "[%s]" % DRIVER_NAME for line in f):
+                return DRIVER_NAME
+    except OSError:
+        pass
+    for library in DRIVER_LIBRARIES:
+        if os.path.exists(library):
+            return library
+    return DRIVER_NAME
+
+
+def write_odbc_ini(path, dsn, database):
+    lines = ["[%s]" % dsn, "Description=Ilvane test database", "Driver=%s" % driver_entry(),
+             "Database=%s" % database] + ["%s=%s" % option for option in DRIVER_OPTIONS]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def main(argv):
+    args = parse_args(argv)
+    database = os.path.abspath(args.out)
+    photo_folder = os.path.abspath(args.photos) if args.photos else None
+    for path in (database, os.path.abspath(args.odbcini)):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+    tables = build_tables(args, photo_folder)
+    write_database(database, VARIANTS[args.variant], tables)
+    if photo_folder:
+        write_pictures(photo_folder, tables)
+    write_odbc_ini(os.path.abspath(args.odbcini), args.dsn, database)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
