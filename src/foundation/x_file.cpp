@@ -1,0 +1,134 @@
+#include "foundation/x_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "foundation/x_exception.h"
+
+XFile::~XFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void XFile::Fail(const char* format, int error) const {
+  throw XException::Formatted(error, format, spec_.Path().CStr());
+}
+
+void XFile::Open(const XFileSpec& spec, int32_t mode, bool buffered) {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  buffer_.reset();
+  bufferLength_ = 0;
+  spec_ = spec;
+  mode_ = mode;
+  if (spec.IsFolder()) throw XException::Formatted(0, "Can't open non-file: %s", spec.Path().CStr());
+  const XFileSpec parent = spec.Parent();
+  if (!parent.IsEmpty()) parent.Create();
+
+  const bool reads = (mode & kModeRead) != 0;
+  const bool writes = (mode & (kModeWrite | kModeAppend)) != 0;
+  int flags = O_CLOEXEC | O_CREAT;
+  flags |= reads && writes ? O_RDWR : (writes ? O_WRONLY : O_RDONLY);
+  if (mode == kModeWrite) flags |= O_TRUNC;
+  const int fd = ::open(spec.Path().CStr(), flags, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    throw XException::Formatted(error, "Could not open file ( %d ): %s", error, spec.Path().CStr());
+  }
+  fd_ = fd;
+  struct stat info {};
+  end_ = fstat(fd_, &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
+  // Appending writes at the end, so that is where our own position starts.
+  position_ = (mode & kModeAppend) != 0 ? end_ : 0;
+  if (buffered) buffer_ = std::make_unique<char[]>(kBufferSize);
+}
+
+bool XFile::FillBuffer() {
+  ssize_t got;
+  do {
+    got = ::pread(fd_, buffer_.get(), kBufferSize, position_);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) Fail("Error reading from file: %s", errno);
+  bufferStart_ = position_;
+  bufferLength_ = static_cast<int32_t>(got);
+  return got > 0;
+}
+
+int32_t XFile::Read(void* buffer, int32_t bytes) {
+  auto* out = static_cast<char*>(buffer);
+  int32_t done = 0;
+  while (done < bytes) {
+    const int32_t want = bytes - done;
+    if (buffer_ && position_ >= bufferStart_ && position_ < bufferStart_ + bufferLength_) {
+      const auto offset = static_cast<int32_t>(position_ - bufferStart_);
+      const int32_t take = std::min(want, bufferLength_ - offset);
+      std::memcpy(out + done, buffer_.get() + offset, static_cast<size_t>(take));
+      done += take;
+      position_ += take;
+      continue;
+    }
+    if (buffer_ && want <= kBufferSize) {
+      if (!FillBuffer()) break;
+      continue;
+    }
+    const ssize_t got = ::pread(fd_, out + done, static_cast<size_t>(want), position_);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail("Error reading from file: %s", errno);
+    if (got == 0) break;
+    done += static_cast<int32_t>(got);
+    position_ += got;
+  }
+  return done;
+}
+
+bool XFile::ReadChar(char& c) { return Read(&c, 1) == 1; }
+
+void XFile::StepBack() {
+  if (position_ > 0) --position_;
+}
+
+void XFile::Write(const void* bytes, int32_t count) {
+  const auto* in = static_cast<const char*>(bytes);
+  int32_t done = 0;
+  while (done < count) {
+    const ssize_t put = ::pwrite(fd_, in + done, static_cast<size_t>(count - done), position_);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) Fail("Error writing to file: %s", put < 0 ? errno : EIO);
+    done += static_cast<int32_t>(put);
+    position_ += put;
+  }
+  bufferLength_ = 0;  // whatever the buffer held may now be stale
+  end_ = std::max(end_, position_);
+}
+
+void XFile::Write(const char* text) {
+  if (text != nullptr) Write(text, static_cast<int32_t>(std::strlen(text)));
+}
+
+int64_t XFile::Position() const {
+  if (fd_ < 0) Fail("Error getting file position: %s", EBADF);
+  return position_;
+}
+
+int64_t XFile::Seek(int64_t distance, Origin origin) {
+  const int64_t base = origin == Origin::kStart ? 0 : (origin == Origin::kCurrent ? position_ : end_);
+  if (fd_ < 0 || base + distance < 0) Fail("Error getting file position: %s", fd_ < 0 ? EBADF : EINVAL);
+  position_ = base + distance;
+  return position_;
+}
+
+void XFile::Close() {
+  if (fd_ < 0) return;
+  const int result = ::close(fd_);
+  const int error = errno;
+  fd_ = -1;
+  buffer_.reset();
+  bufferLength_ = 0;
+  if (result != 0) Fail("Error closing file: %s", error);
+}
