@@ -22,7 +22,9 @@ const QString kDashLine(73, QLatin1Char('-'));
 
 // Levels are compared as unsigned numbers so that a negative level is "above"
 // every sink's limit and is never written.
-bool levelWithin(int level, unsigned limit) { return static_cast<unsigned>(level) <= limit; }
+bool levelWithin(int level, unsigned limit) {
+  return static_cast<unsigned>(level) <= limit;
+}
 
 std::unique_ptr<LogManager>& instanceHolder() {
   static std::unique_ptr<LogManager> holder;
@@ -60,7 +62,8 @@ LogManager::~LogManager() {
 }
 
 LogManager* LogManager::Instance(const QString& appName, const QString& baseName, const QString& logFolder,
-                                 const QString& bannerName, const QString& version, const QString& buildDate) {
+                                 const QString& bannerName, const QString& version,
+                                 const QString& buildDate) {
   std::unique_ptr<LogManager>& holder = instanceHolder();
   if (!holder) {
     holder = std::make_unique<LogManager>(appName, baseName);
@@ -101,7 +104,9 @@ int LogManager::writeToSink(int level, int sink, const QString& message, const Q
   return 0;
 }
 
-void LogManager::setSinkMask(int mask) { sinkMask_ = mask; }
+void LogManager::setSinkMask(int mask) {
+  sinkMask_ = mask;
+}
 
 bool LogManager::setLogFolder(const QString& folder) {
   if (folder.isEmpty()) return true;
@@ -126,8 +131,9 @@ bool LogManager::setupLogFile() {
     log(8, QStringLiteral("Filename or path not set, cannot setup log file."), QLatin1String(kSetupMethod));
     return false;
   }
-  const QString fileName =
-      baseName_ + QLatin1Char('-') + XClock::Now().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
+  const QString fileName = baseName_ + QLatin1Char('-') +
+                           XClock::Now().date().toString(QStringLiteral("yyyy-MM-dd")) +
+                           QStringLiteral(".log");
   const QString path = QDir(logFolder_).filePath(fileName);
   logFile_ = std::make_unique<QFile>(path);
   // Append keeps what an earlier run of the same day wrote; it creates the file
@@ -138,7 +144,8 @@ bool LogManager::setupLogFile() {
     log(7, QStringLiteral("Log file ") + path + QStringLiteral(" setup."), QLatin1String(kSetupMethod));
     return true;
   }
-  log(3, QStringLiteral("Log file ") + path + QStringLiteral(" cannot be opened."), QLatin1String(kSetupMethod));
+  log(3, QStringLiteral("Log file ") + path + QStringLiteral(" cannot be opened."),
+      QLatin1String(kSetupMethod));
   return false;
 }
 
@@ -166,8 +173,7 @@ void LogManager::writeFileText(const QString& text) {
 
 void LogManager::writeBanner(const QString& bannerName, const QString& version, const QString& buildDate) {
   if (logFile_ && logFile_->isOpen()) {
-    QStringList lines{QString(), kDashLine,
-                      bannerName.isEmpty() ? QStringLiteral("Log File") : bannerName,
+    QStringList lines{QString(), kDashLine, bannerName.isEmpty() ? QStringLiteral("Log File") : bannerName,
                       QLatin1String(kNotice), QLatin1String(kWebAddress)};
     if (!buildDate.isEmpty()) lines << QStringLiteral("Built on       : ") + buildDate;
     lines << QStringLiteral("Generated on   : ") +
@@ -176,15 +182,25 @@ void LogManager::writeBanner(const QString& bannerName, const QString& version, 
     lines << QStringLiteral("               : ") + OperatingSystemDescription() << kDashLine << QString();
     writeFileText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
   }
-  if (!bannerName.isEmpty()) writeToSink(7, kConsoleSink, bannerName + QStringLiteral(" started."), QString());
+  if (!bannerName.isEmpty())
+    writeToSink(7, kConsoleSink, bannerName + QStringLiteral(" started."), QString());
 }
 
-void LogManager::addSecret(const QString& secret) { SecretMask::Add(secret); }
+void LogManager::addSecret(const QString& secret) {
+  SecretMask::Add(secret);
+}
 
 QString LogManager::levelName(int level) {
-  static const char* const names[] = {"Emergency    ", "Alert        ", "Critical     ", "Error        ",
-                                      "Warning      ", "Progress     ", "",              "Informational",
-                                      "Debug        ", "Proprietary  "};
+  static const char* const names[] = {"Emergency    ",
+                                      "Alert        ",
+                                      "Critical     ",
+                                      "Error        ",
+                                      "Warning      ",
+                                      "Progress     ",
+                                      "",
+                                      "Informational",
+                                      "Debug        ",
+                                      "Proprietary  "};
   if (level == -1) return QStringLiteral("None         ");
   if (!levelWithin(level, 9)) return QString();
   return QLatin1String(names[level]);
@@ -204,7 +220,9 @@ QString LogManager::DocumentsFolder() {
   return withoutTrailingSlash(documents);
 }
 
-QString LogManager::DefaultLogFolder() { return DocumentsFolder() + QStringLiteral("/Kestrelle Software/Logs"); }
+QString LogManager::DefaultLogFolder() {
+  return DocumentsFolder() + QStringLiteral("/Kestrelle Software/Logs");
+}
 
 bool LogManager::removeFolderFile(const QString& folder, const QString& fileName) {
   const QString path = statusFilePath(folder, fileName);

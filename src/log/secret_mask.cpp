@@ -17,7 +17,9 @@ void SecretMask::Add(const QString& secret) {
                    [](const QString& a, const QString& b) { return a.size() > b.size(); });
 }
 
-void SecretMask::Clear() { secrets().clear(); }
+void SecretMask::Clear() {
+  secrets().clear();
+}
 
 QString SecretMask::Apply(const QString& text) {
   QString result = text;

@@ -32,10 +32,10 @@ void ConnectTaskSignals(Sender* sender, SISMessageWriter* writer, LogManager* lo
   QObject::connect(sender, &Sender::writeProgressIncrement, writer, &W::outProgress_increment, direct);
   QObject::connect(sender, &Sender::writeProgressWarning, writer, &W::outProgress_warning, direct);
   QObject::connect(sender, &Sender::writeSetting, writer, &W::outSetting, direct);
-  QObject::connect(sender, &Sender::writeSettingIncrement, writer,
-                   qOverload<const QString&, const QString&, const QString&, const QString&>(
-                       &W::outSetting_increment),
-                   direct);
+  QObject::connect(
+      sender, &Sender::writeSettingIncrement, writer,
+      qOverload<const QString&, const QString&, const QString&, const QString&>(&W::outSetting_increment),
+      direct);
   QObject::connect(sender, &Sender::writeWarning, writer, &W::outWarning, direct);
   QObject::connect(sender, &Sender::writeMissing, writer, &W::outMissing, direct);
   QObject::connect(sender, &Sender::writeError, writer, &W::outError, direct);

@@ -8,7 +8,9 @@ namespace {
 
 using Channel = ConsoleStream::Channel;
 
-void writeOut(const QStringList& fields) { ConsoleStream::WriteLine(Channel::Output, fields); }
+void writeOut(const QStringList& fields) {
+  ConsoleStream::WriteLine(Channel::Output, fields);
+}
 
 // A kind word with an optional total: the front end reads a lone word as "no count".
 QStringList withTotal(const QString& kind, int total) {
@@ -65,11 +67,13 @@ void SISMessageWriter::outHidden(const QString& paramkey, const QString& type, c
   writeOut({QStringLiteral("hidden"), paramkey, type, paramname, help, defaultValue});
 }
 
-void SISMessageWriter::outFile(const QString& paramkey, const QString& extension, const QString& defaultValue) {
+void SISMessageWriter::outFile(const QString& paramkey, const QString& extension,
+                               const QString& defaultValue) {
   writeOut({QStringLiteral("file"), paramkey, extension, defaultValue});
 }
 
-void SISMessageWriter::outNumber(const QString& paramkey, const QString& extension, const QString& defaultValue) {
+void SISMessageWriter::outNumber(const QString& paramkey, const QString& extension,
+                                 const QString& defaultValue) {
   writeOut({QStringLiteral("number"), paramkey, extension, defaultValue});
 }
 
@@ -112,13 +116,14 @@ void SISMessageWriter::outSetting(const QString& setting_type, int setting_total
   writeOut(withTotal(setting_type, setting_total));
 }
 
-void SISMessageWriter::outSetting_increment(const QString& setting_type, const QString& group, const QString& key,
-                                            const QString& value) {
+void SISMessageWriter::outSetting_increment(const QString& setting_type, const QString& group,
+                                            const QString& key, const QString& value) {
   writeOut({setting_type, group, key, value});
 }
 
-void SISMessageWriter::outSetting_increment(const QString& setting_type, const QString& group, const QString& key,
-                                            const QString& value, const QString& grouping) {
+void SISMessageWriter::outSetting_increment(const QString& setting_type, const QString& group,
+                                            const QString& key, const QString& value,
+                                            const QString& grouping) {
   writeOut({setting_type, group, key, value, grouping});
 }
 
@@ -137,7 +142,9 @@ void SISMessageWriter::outError(const QString& key, const QString& message) {
   ConsoleStream::WriteLine(Channel::Error, {QStringLiteral("error"), key, message});
 }
 
-void SISMessageWriter::clearMessages() { pending_.clear(); }
+void SISMessageWriter::clearMessages() {
+  pending_.clear();
+}
 
 void SISMessageWriter::flushPending() {
   while (!pending_.isEmpty()) ConsoleStream::WriteLine(Channel::Error, {pending_.takeFirst()});

@@ -26,8 +26,8 @@ class SISMessageWriter : public QObject {
 
  public slots:
   //! writeVersion: "version", alias, version, minversion, vname, guide.
-  void outVersion(const QString& alias, const QString& version, const QString& minversion, const QString& vname,
-                  const QString& guide);
+  void outVersion(const QString& alias, const QString& version, const QString& minversion,
+                  const QString& vname, const QString& guide);
   //! writeParams: "params", paramkey, type, paramname, help, defaultValue.
   void outParams(const QString& paramkey, const QString& type, const QString& paramname, const QString& help,
                  const QString& defaultValue);
