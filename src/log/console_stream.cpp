@@ -4,19 +4,18 @@
 
 #include "log/secret_mask.h"
 
-namespace {
-std::FILE* device(ConsoleStream::Channel channel) {
-  return channel == ConsoleStream::Channel::Output ? stdout : stderr;
-}
-}  // namespace
-
-void ConsoleStream::WriteLine(Channel channel, const QStringList& fields) {
-  WriteText(channel, fields.join(QLatin1Char('\t')) + QLatin1Char('\n'));
+void ConsoleStream::WriteLine(Channel channel, const QStringList& head, const QStringList& data) {
+  QStringList fields = head;
+  for (const QString& field : data) fields << SecretMask::Apply(field);
+  writeBytes(channel, (fields.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
 }
 
 void ConsoleStream::WriteText(Channel channel, const QString& text) {
-  const QByteArray bytes = SecretMask::Apply(text).toUtf8();
-  std::FILE* out = device(channel);
+  writeBytes(channel, SecretMask::Apply(text).toUtf8());
+}
+
+void ConsoleStream::writeBytes(Channel channel, const QByteArray& bytes) {
+  std::FILE* out = channel == Channel::Output ? stdout : stderr;
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
   std::fflush(out);
 }

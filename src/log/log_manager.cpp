@@ -89,17 +89,16 @@ int LogManager::writeToSink(int level, int sink, const QString& message, const Q
   if (sink == kConsoleSink) {
     if (levelWithin(level, 7))
       ConsoleStream::WriteLine(ConsoleStream::Channel::Output,
-                               {QStringLiteral("log"), levelName(level), time, method, message});
+                               {QStringLiteral("log"), levelName(level), time}, {method, message});
     return 0;
   }
   if (sink != kFileSink) return 1;
   if (!levelWithin(level, 9) || !logFile_ || !logFile_->isOpen()) return 0;
+  // Masked before any encoding: Base64 only keeps casual readers out.
   QString line = appName_ + QLatin1Char(':') + time + QStringLiteral(": ") + levelName(level) +
-                 QLatin1Char(' ') + method + QStringLiteral(": ") + message;
-  if (level == 9) {
-    // Masked before encoding: Base64 only keeps casual readers out.
-    line = QStringLiteral("proprietary:") + QString::fromLatin1(SecretMask::Apply(line).toUtf8().toBase64());
-  }
+                 QLatin1Char(' ') + SecretMask::Apply(method) + QStringLiteral(": ") +
+                 SecretMask::Apply(message);
+  if (level == 9) line = QStringLiteral("proprietary:") + QString::fromLatin1(line.toUtf8().toBase64());
   writeFileText(line + QStringLiteral("\r\n"));
   return 0;
 }
@@ -167,18 +166,18 @@ void LogManager::pruneLogFiles(const QString& currentPath) {
 
 void LogManager::writeFileText(const QString& text) {
   if (!logFile_ || !logFile_->isOpen()) return;
-  logFile_->write(SecretMask::Apply(text).toUtf8());
+  logFile_->write(text.toUtf8());
   logFile_->flush();
 }
 
 void LogManager::writeBanner(const QString& bannerName, const QString& version, const QString& buildDate) {
   if (logFile_ && logFile_->isOpen()) {
-    QStringList lines{QString(), kDashLine, bannerName.isEmpty() ? QStringLiteral("Log File") : bannerName,
-                      QLatin1String(kNotice), QLatin1String(kWebAddress)};
-    if (!buildDate.isEmpty()) lines << QStringLiteral("Built on       : ") + buildDate;
+    const QString title = bannerName.isEmpty() ? QStringLiteral("Log File") : SecretMask::Apply(bannerName);
+    QStringList lines{QString(), kDashLine, title, QLatin1String(kNotice), QLatin1String(kWebAddress)};
+    if (!buildDate.isEmpty()) lines << QStringLiteral("Built on       : ") + SecretMask::Apply(buildDate);
     lines << QStringLiteral("Generated on   : ") +
                  QLocale().toString(XClock::Now(), QStringLiteral("MMM dd yyyy hh:mm:ss AP"));
-    if (!version.isEmpty()) lines << QStringLiteral("Version        : ") + version;
+    if (!version.isEmpty()) lines << QStringLiteral("Version        : ") + SecretMask::Apply(version);
     lines << QStringLiteral("               : ") + OperatingSystemDescription() << kDashLine << QString();
     writeFileText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
   }

@@ -71,8 +71,9 @@ class LogManager : public QObject {
   void writeBanner(const QString& bannerName, const QString& version, const QString& buildDate);
 
   //! Registers a secret (a password, plain or encoded) to be shown as "****" in
-  //! every console line, message line, log line and status file written from now
-  //! on, level 9 lines included. Empty values are ignored.
+  //! the texts of every console line, message line, log line (level 9 included,
+  //! before encoding), banner and status file written from now on. Protocol
+  //! words, level names and times are left alone. Empty values are ignored.
   static void addSecret(const QString& secret);
 
   //! The level's name padded to 13 characters ("Debug        "); empty for level 6
@@ -106,7 +107,7 @@ class LogManager : public QObject {
  private:
   bool setupLogFile();
   void pruneLogFiles(const QString& currentPath);
-  void writeFileText(const QString& line);
+  void writeFileText(const QString& text);
 
   int sinkMask_ = -1;
   QString appName_;

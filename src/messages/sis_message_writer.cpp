@@ -3,13 +3,16 @@
 #include <memory>
 
 #include "log/console_stream.h"
+#include "log/secret_mask.h"
 
 namespace {
 
 using Channel = ConsoleStream::Channel;
 
-void writeOut(const QStringList& fields) {
-  ConsoleStream::WriteLine(Channel::Output, fields);
+// kind is the line's protocol word, written as is; data are the caller's texts,
+// which are masked for secrets.
+void writeOut(const QString& kind, const QStringList& data) {
+  ConsoleStream::WriteLine(Channel::Output, {kind}, data);
 }
 
 // A kind word with an optional total: the front end reads a lone word as "no count".
@@ -35,17 +38,17 @@ SISMessageWriter::SISMessageWriter(QObject* parent) : QObject(parent) {}
 
 void SISMessageWriter::outVersion(const QString& alias, const QString& version, const QString& minversion,
                                   const QString& vname, const QString& guide) {
-  writeOut({QStringLiteral("version"), alias, version, minversion, vname, guide});
+  writeOut(QStringLiteral("version"), {alias, version, minversion, vname, guide});
 }
 
 void SISMessageWriter::outParams(const QString& paramkey, const QString& type, const QString& paramname,
                                  const QString& help, const QString& defaultValue) {
-  writeOut({QStringLiteral("params"), paramkey, type, paramname, help, defaultValue});
+  writeOut(QStringLiteral("params"), {paramkey, type, paramname, help, defaultValue});
 }
 
 void SISMessageWriter::outHiddenParam(const QString& paramkey, const QString& paramvalue,
                                       const QString& defaultValue) {
-  writeOut({QStringLiteral("hidden_param"), paramkey, paramvalue, defaultValue});
+  writeOut(QStringLiteral("hidden_param"), {paramkey, paramvalue, defaultValue});
 }
 
 void SISMessageWriter::outList(const QString& type, const QString& paramvalue, const QString& displaykey,
@@ -54,92 +57,95 @@ void SISMessageWriter::outList(const QString& type, const QString& paramvalue, c
     outError(QStringLiteral("list"), QStringLiteral("List type not set up."));
     return;
   }
-  writeOut({type, paramvalue, displaykey, displayname, defaultValue});
+  writeOut(type, {paramvalue, displaykey, displayname, defaultValue});
 }
 
 void SISMessageWriter::outTree(const QString& paramvalue, const QString& displaykey, const QString& parentkey,
                                const QString& displayname, const QString& defaultValue) {
-  writeOut({QStringLiteral("tree"), paramvalue, displaykey, parentkey, displayname, defaultValue});
+  writeOut(QStringLiteral("tree"), {paramvalue, displaykey, parentkey, displayname, defaultValue});
 }
 
 void SISMessageWriter::outHidden(const QString& paramkey, const QString& type, const QString& paramname,
                                  const QString& help, const QString& defaultValue) {
-  writeOut({QStringLiteral("hidden"), paramkey, type, paramname, help, defaultValue});
+  writeOut(QStringLiteral("hidden"), {paramkey, type, paramname, help, defaultValue});
 }
 
 void SISMessageWriter::outFile(const QString& paramkey, const QString& extension,
                                const QString& defaultValue) {
-  writeOut({QStringLiteral("file"), paramkey, extension, defaultValue});
+  writeOut(QStringLiteral("file"), {paramkey, extension, defaultValue});
 }
 
 void SISMessageWriter::outNumber(const QString& paramkey, const QString& extension,
                                  const QString& defaultValue) {
-  writeOut({QStringLiteral("number"), paramkey, extension, defaultValue});
+  writeOut(QStringLiteral("number"), {paramkey, extension, defaultValue});
 }
 
 void SISMessageWriter::outDate(const QString& paramkey, const QString& startdate, const QString& enddate,
                                const QString& defaultValue) {
-  writeOut({QStringLiteral("date"), paramkey, startdate, enddate, defaultValue});
+  writeOut(QStringLiteral("date"), {paramkey, startdate, enddate, defaultValue});
 }
 
 void SISMessageWriter::outTest(const QString& success, const QString& group, const QString& message) {
-  writeOut({QStringLiteral("test"), group, success, message});
+  writeOut(QStringLiteral("test"), {group, success, message});
 }
 
 void SISMessageWriter::outStatus(const QString& success, const QString& date, const QString& message) {
-  writeOut({QStringLiteral("status"), success, date, message});
+  writeOut(QStringLiteral("status"), {success, date, message});
 }
 
 void SISMessageWriter::outManage(const QString& success, const QString& message) {
-  writeOut({QStringLiteral("manage"), success, message});
+  writeOut(QStringLiteral("manage"), {success, message});
 }
 
 void SISMessageWriter::outProgress(const QString& progress_type, int progress_total) {
-  writeOut(withTotal(progress_type, progress_total));
+  ConsoleStream::WriteLine(Channel::Output, withTotal(progress_type, progress_total));
 }
 
 void SISMessageWriter::outProgress_increment(const QString& progress_message) {
   if (progress_message.isEmpty())
-    writeOut({QStringLiteral("inc_progress")});
+    writeOut(QStringLiteral("inc_progress"), {});
   else
-    writeOut({QStringLiteral("inc_progress"), progress_message});
+    writeOut(QStringLiteral("inc_progress"), {progress_message});
 }
 
 void SISMessageWriter::outProgress_warning(const QString& progress_message) {
   if (progress_message.isEmpty())
-    writeOut({QStringLiteral("inc_progress")});
+    writeOut(QStringLiteral("inc_progress"), {});
   else
-    writeOut({QStringLiteral("warn_progress"), progress_message});
+    writeOut(QStringLiteral("warn_progress"), {progress_message});
 }
 
 void SISMessageWriter::outSetting(const QString& setting_type, int setting_total) {
-  writeOut(withTotal(setting_type, setting_total));
+  ConsoleStream::WriteLine(Channel::Output, withTotal(setting_type, setting_total));
 }
 
 void SISMessageWriter::outSetting_increment(const QString& setting_type, const QString& group,
                                             const QString& key, const QString& value) {
-  writeOut({setting_type, group, key, value});
+  writeOut(setting_type, {group, key, value});
 }
 
 void SISMessageWriter::outSetting_increment(const QString& setting_type, const QString& group,
                                             const QString& key, const QString& value,
                                             const QString& grouping) {
-  writeOut({setting_type, group, key, value, grouping});
+  writeOut(setting_type, {group, key, value, grouping});
 }
 
 void SISMessageWriter::outWarning(const QString& key, const QString& message) {
   flushPending();
-  writeOut({QStringLiteral("warning"), key, message});
+  writeOut(QStringLiteral("warning"), {key, message});
 }
 
 void SISMessageWriter::outMissing(const QString& paramkey, const QString& message) {
-  const QString line = QStringList{QStringLiteral("missing"), paramkey, message}.join(QLatin1Char('\t'));
+  // Kept masked, so the comparison and the later flush both see the masked text.
+  const QString line =
+      QStringList{QStringLiteral("missing"), SecretMask::Apply(paramkey), SecretMask::Apply(message)}.join(
+          QLatin1Char('\t'));
   if (!pending_.contains(line)) pending_.append(line);
 }
 
 void SISMessageWriter::outError(const QString& key, const QString& message) {
   flushPending();
-  ConsoleStream::WriteLine(Channel::Error, {QStringLiteral("error"), key, message});
+  ConsoleStream::WriteLine(Channel::Error, {QStringLiteral("error")}, {key, message});
 }
 
 void SISMessageWriter::clearMessages() {

@@ -92,4 +92,27 @@ TEST(SecretMaskTest, NoLogOutputShowsASecret) {
   XClock::SetFixed(std::nullopt);
 }
 
+// A short secret that equals a protocol word or digit must not break the lines
+// the front end parses: only the texts are masked.
+TEST(SecretMaskTest, ShortSecretsLeaveTheLineFormatAlone) {
+  XClock::SetFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  LogManager manager(QStringLiteral("Ilvane"));
+  StdCapture capture;
+  manager.setLogFolder(dir.path());
+  manager.setBaseName(QStringLiteral("Bridge"));
+  const qsizetype before = readFileBytes(manager.logFilePath()).size();
+  SecretMask::Add(QStringLiteral("log"));
+  SecretMask::Add(QStringLiteral("0"));
+  SecretMask::Add(QStringLiteral("Error"));
+  manager.log(3, QStringLiteral("Error 0 in log"), QStringLiteral("A::b"));
+  capture.Finish();
+  SecretMask::Clear();
+  XClock::SetFixed(std::nullopt);
+  EXPECT_TRUE(capture.out.endsWith("log\tError        \t14:07:09\tA::b\t**** **** in ****\n"));
+  EXPECT_EQ(readFileBytes(manager.logFilePath()).mid(before),
+            QByteArray("Ilvane:14:07:09: Error         A::b: **** **** in ****\r\n"));
+}
+
 }  // namespace

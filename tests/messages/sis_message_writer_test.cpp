@@ -179,4 +179,16 @@ TEST(SISMessageWriterTest, SecretsNeverReachAMessageLine) {
             QByteArray("missing\tpwd\tBad password ****\nerror\tconnection\tLogin failed for ****\n"));
 }
 
+TEST(SISMessageWriterTest, ShortSecretsLeaveKindWordsAndTotalsAlone) {
+  SecretMask::Add(q("0"));
+  SecretMask::Add(q("warning"));
+  Writer writer;
+  StdCapture capture;
+  writer.outProgress(q("start_progress"), 10);
+  writer.outWarning(q("warning"), q("x0"));
+  capture.Finish();
+  SecretMask::Clear();
+  EXPECT_EQ(capture.out, QByteArray("start_progress\t10\nwarning\t****\tx****\n"));
+}
+
 }  // namespace
