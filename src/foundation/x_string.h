@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -136,6 +137,9 @@ class XString {
 XString operator+(const XString& a, const XString& b);
 XString operator+(const XString& a, const char* b);
 XString operator+(const char* a, const XString& b);
+
+//! Writes the bytes unchanged (for logs and test output).
+inline std::ostream& operator<<(std::ostream& out, const XString& s) { return out << s.View(); }
 
 template <>
 struct std::hash<XString> {
