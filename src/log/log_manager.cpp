@@ -135,10 +135,13 @@ bool LogManager::setupLogFile() {
                            QStringLiteral(".log");
   const QString path = QDir(logFolder_).filePath(fileName);
   logFile_ = std::make_unique<QFile>(path);
+  // The base name is built from outside values; one that would leave the log
+  // folder is treated as a file that cannot be opened.
+  const bool plainName = isPlainFileName(fileName);
   // Append keeps what an earlier run of the same day wrote; it creates the file
   // when there is none.
-  const bool opened = logFile_->open(QIODevice::WriteOnly | QIODevice::Append);
-  pruneLogFiles(path);
+  const bool opened = plainName && logFile_->open(QIODevice::WriteOnly | QIODevice::Append);
+  if (plainName) pruneLogFiles(path);
   if (opened) {
     log(7, QStringLiteral("Log file ") + path + QStringLiteral(" setup."), QLatin1String(kSetupMethod));
     return true;

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         SucceededCase{"LowerCase", "succeeded", true}, SucceededCase{"UpperCase", "SUCCEEDED", true},
         SucceededCase{"MixedCaseInsideText", "xxSuCcEeDeDxx", true},
         SucceededCase{"Running", "2024/03/05 14:07:09\tExtract Running\r\n", false},
-        SucceededCase{"Failed", "2024/03/05 14:07:09\tFailed\tFailed on extraction.\r\n", false},
+        SucceededCase{"FailedStatus", "2024/03/05 14:07:09\tFailed\tFailed on extraction.\r\n", false},
         SucceededCase{"ShortWord", "Succeed", false}, SucceededCase{"Split", "Succ\r\needed", false},
         SucceededCase{"Empty", "", false}, SucceededCase{"Missing", nullptr, false}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -192,6 +192,19 @@ TEST_F(LogManagerTest, SetUpNeedsFolderAndName) {
   EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(LogManagerTest, BaseNameCannotLeaveTheFolder) {
+  QDir(folder()).mkdir(QStringLiteral("logs"));
+  LogManager manager(QStringLiteral("Ilvane"));
+  StdCapture capture;
+  manager.setLogFolder(folder() + QStringLiteral("/logs"));
+  EXPECT_FALSE(manager.setBaseName(QStringLiteral("../escape")));
+  capture.Finish();
+  EXPECT_EQ(manager.logFilePath(), QString());
+  EXPECT_TRUE(capture.out.endsWith("/logs/../escape-2024-03-05.log cannot be opened.\n"));
+  EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(QDir(folder() + QStringLiteral("/logs")).entryList(QDir::Files), QStringList());
+}
+
 TEST_F(LogManagerTest, SecondRunOfTheDayAppends) {
   {
     LogManager first(QStringLiteral("Ilvane"));
