@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "export/bridge_task_base.h"
+#include "export/pde_writer.h"
 #include "foundation/x_clock.h"
 #include "foundation/x_file_spec.h"
 
@@ -63,6 +63,24 @@ struct SignalRecorder {
     }
     return out;
   }
+};
+
+//! A writer over an in-memory row list: the record hooks the database layer overrides.
+class RowWriter : public PDEWriter {
+ public:
+  std::vector<std::vector<std::string>> rows;
+  size_t current = 0;
+  int hookCalls = 0;
+
+  bool OpenTable(bool) override { return true; }
+  bool GetFirstRecord() override {
+    current = 0;
+    return !rows.empty();
+  }
+  bool GetNextRecord() override { return ++current < rows.size(); }
+  XString BuildQuery() override { return "SELECT * FROM T"; }
+  void ColumnHook(ODBCField*) override { ++hookCalls; }
+  XString Value(size_t column) const { return XString::FromStd(rows[current][column]); }
 };
 
 //! A temporary import folder and the clock frozen at a known moment for the test.

@@ -11,27 +11,11 @@
 #include "foundation/x_text_file.h"
 
 using export_test::ImportFolder;
+using export_test::RowWriter;
 using export_test::SignalRecorder;
 
 namespace {
 
-// A writer over an in-memory row list: the record hooks the database layer overrides.
-class RowWriter : public PDEWriter {
- public:
-  std::vector<std::vector<std::string>> rows;
-  size_t current = 0;
-  int hookCalls = 0;
-
-  bool OpenTable(bool) override { return true; }
-  bool GetFirstRecord() override {
-    current = 0;
-    return !rows.empty();
-  }
-  bool GetNextRecord() override { return ++current < rows.size(); }
-  XString BuildQuery() override { return "SELECT * FROM T"; }
-  void ColumnHook(ODBCField*) override { ++hookCalls; }
-  XString Value(size_t column) const { return XString::FromStd(rows[current][column]); }
-};
 
 // A column of a case: a record value by index, or a command with its text.
 struct Col {
