@@ -57,6 +57,20 @@ Lines Export(sqlite::Database& db, const char* table) {
   return written;
 }
 
+// A cache of its own in a fresh folder (which is also its import folder), open.
+struct FreshCache {
+  FreshCache() {
+    folder = XFileSpec(XString::FromQString(dir.path() + "/"));
+    cache.SetImportFolder(folder);
+    open = cache.SetAttendanceDatabase(folder);
+  }
+  QTemporaryDir dir;
+  XFileSpec folder;
+  sqlitetest::RecordingLog log;
+  AttendanceCache cache{log};
+  bool open = false;
+};
+
 class AttendanceCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -169,12 +183,10 @@ const Scenario kScenarios[] = {
 TEST(AttendanceCacheScenarioTest, CodeLifecycle) {
   for (const Scenario& s : kScenarios) {
     SCOPED_TRACE(s.name);
-    QTemporaryDir dir;
-    sqlitetest::RecordingLog log;
-    AttendanceCache cache(log);
-    const XFileSpec folder(XString::FromQString(dir.path() + "/"));
-    cache.SetImportFolder(folder);
-    ASSERT_TRUE(cache.SetAttendanceDatabase(folder));
+    FreshCache fresh;
+    ASSERT_TRUE(fresh.open);
+    AttendanceCache& cache = fresh.cache;
+    const Lines& log = fresh.log.entries;
     cache.CreateTable(s.kind);
     int index = 0;
     for (const Step& step : s.steps) {
@@ -201,7 +213,7 @@ TEST(AttendanceCacheScenarioTest, CodeLifecycle) {
           break;
       }
     }
-    EXPECT_EQ(log.entries, Lines{});
+    EXPECT_EQ(log, Lines{});
   }
 }
 
@@ -372,12 +384,10 @@ TEST_F(AttendanceCacheTest, StartAttTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QTemporaryDir dir;
-    const XFileSpec folder(XString::FromQString(dir.path() + "/"));
-    sqlitetest::RecordingLog log;
-    AttendanceCache cache(log);
-    cache.SetImportFolder(folder);
-    ASSERT_TRUE(cache.SetAttendanceDatabase(folder));
+    FreshCache fresh;
+    ASSERT_TRUE(fresh.open);
+    AttendanceCache& cache = fresh.cache;
+    const Lines& log = fresh.log.entries;
     cache.CreateTable("DAILY_ATT");
     for (const char* date : {"2024-03-05", "2024-03-06"}) {
       cache.UpdateRow("DAILY_ATT", "S1", Day(date), "DAY", "AttTimeFrameRef", "", date[9] == '5' ? "A" : "B", "", "",
@@ -402,7 +412,7 @@ TEST_F(AttendanceCacheTest, StartAttTable) {
         Entry(8, "StartAttTable: After: Update Date is: " + c.stored.Format("mm/dd/yyyy").ToStd()));
     expectedLog.push_back(
         Entry(8, "StartAttTable: Before StartTable: Update Date is: " + c.expectedDate.Format("mm/dd/yyyy").ToStd()));
-    EXPECT_EQ(log.entries, expectedLog);
+    EXPECT_EQ(log, expectedLog);
   }
 }
 
@@ -442,12 +452,10 @@ TEST_F(AttendanceCacheTest, DropTableWhenStale) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QTemporaryDir dir;
-    const XFileSpec folder(XString::FromQString(dir.path() + "/"));
-    sqlitetest::RecordingLog log;
-    AttendanceCache cache(log);
-    cache.SetImportFolder(folder);
-    ASSERT_TRUE(cache.SetAttendanceDatabase(folder));
+    FreshCache fresh;
+    ASSERT_TRUE(fresh.open);
+    AttendanceCache& cache = fresh.cache;
+    const Lines& log = fresh.log.entries;
     cache.CreateTable("DAILY_ATT");
     cache.CreateTable("PERIOD_ATT");
     cache.Db().Execute("CREATE TABLE OTHER (x TEXT)");
@@ -463,7 +471,7 @@ TEST_F(AttendanceCacheTest, DropTableWhenStale) {
                                  c.table + "'")}
             : Lines{Entry(8, "Check SQLite Update Date: Sql Error: no such table: UPDATECONFIG (failed) "
                              "(sqlite::QueryImp::prepare)")};
-    EXPECT_EQ(log.entries, expectedLog);
+    EXPECT_EQ(log, expectedLog);
   }
 }
 
