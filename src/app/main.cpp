@@ -1,6 +1,23 @@
-#include <cstdio>
+#include <QCoreApplication>
+#include <exception>
+#include <vector>
 
-int main() {
-  std::fputs("ilvane-bridge: not built yet\n", stderr);
+#include "app/bridge_base.h"
+#include "log/console_stream.h"
+
+int main(int argc, char** argv) {
+  // The toolkit may take its own options out of argv; the command line is read as given.
+  std::vector<const char*> arguments(argv, argv + argc);
+  QCoreApplication application(argc, argv);
+  try {
+    BridgeBase bridge;
+    return bridge.processCommandLine(static_cast<int>(arguments.size()), arguments.data());
+  } catch (const std::exception& e) {
+    ConsoleStream::WriteLine(ConsoleStream::Channel::Error,
+                             {QStringLiteral("error"), QStringLiteral("App Problem"), QString::fromUtf8(e.what())});
+  } catch (...) {
+    ConsoleStream::WriteLine(ConsoleStream::Channel::Error,
+                             {QStringLiteral("error"), QStringLiteral("App Problem"), QStringLiteral("Unknown failure.")});
+  }
   return 1;
 }

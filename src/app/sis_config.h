@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "app/app_base.h"
+
+class ExpEngine;
+
+//! Command-line processing and command dispatch over the registry of AppBase; owns
+//! the export engine, whose signals report to the same log manager and message writer.
+class SISConfig : public AppBase {
+  Q_OBJECT
+
+ public:
+  //! Creates the groups "connection" and "school" and the engine, and connects the engine.
+  explicit SISConfig(QObject* parent = nullptr);
+  ~SISConfig() override;
+
+  //! The whole run of the process: parses argv, checks the command's requirements,
+  //! sets the log style, runs the command and writes the status file. Answers the
+  //! process result: 0, 1, the case number in validation mode, or 2 for a bare "--".
+  //! argv may hold any bytes (read as UTF-8); argc 0 is a missing command.
+  int processCommandLine(int argc, const char* const* argv);
+
+  //! Registers like AppBase::addParam, and makes "school" and "year" require
+  //! "district" (when registered) and "year" require "school".
+  AppParam* addParam(const QString& group, const QString& paramkey, const QString& paramname,
+                     const QString& type, const QString& help, const QString& defaultValue) override;
+  //! The built-in "global" parameters and the requirements of params, test and run.
+  void registerParams() override;
+  //! Runs the engine with a copy of values, then copies the log file into `path`.
+  int commandExtract(int extractMode) override;
+  //! Three sample entries of kind "list"; answers 0 (n in validation mode).
+  int loadList(const QString& paramkey) override;
+  //! The engine's interface-validation run for case n; answers n.
+  int RunValidation(int n) override;
+
+  //! The engine (never null while this object lives).
+  ExpEngine* engine() const { return engine_.get(); }
+
+  //! Run flags from the extraction switches: -1 all; demo gives 1; att keeps only bit 2.
+  static int ExtractMode(bool demo, bool att);
+  //! shortName-site-school with every character outside the file-name-safe set made "_".
+  static QString LogFileName(const QString& shortName, const QString& site, const QString& school);
+  //! The middle part of the run's log file name: this machine's host name.
+  static QString SiteName();
+  //! The usage text: program name, the command, the switches and the offered options.
+  QString usageText(const QString& programName) const;
+
+ protected:
+  //! The run command's steps before the extraction: log file, markers, BridgeStatus.tmp, header.
+  void prepareRun();
+
+ private:
+  QStringList passwordKeys() const;
+  QStringList maskedArguments(const QStringList& arguments) const;
+  void applyLogStyle(const QString& style);
+  int dispatch(const QString& command, bool validation, int n);
+
+  QString logStyle_;
+  std::unique_ptr<ExpEngine> engine_;
+};
