@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include "foundation/x_exception.h"
 
 //! A growable vector that owns its elements. Without a comparison it keeps insertion
 //! order; with one it stays sorted by it, equal elements in insertion order.
@@ -25,9 +28,11 @@ class XVector {
   virtual ~XVector() = default;
 
   //! Takes ownership of element and adds it at the end (even when sorted); returns its index.
+  //! Growing fails with XException "Failed to allocate memory." / "Failed to reallocate memory.".
   int32_t Append(T* element) {
+    std::unique_ptr<T> owned(element);  // freed, not leaked, when growing fails
     Reserve();
-    items_.emplace_back(element);
+    items_.push_back(std::move(owned));
     return Count() - 1;
   }
   //! Takes ownership; sorted vectors place it after the elements equal to it, others append.
@@ -41,9 +46,10 @@ class XVector {
   }
   //! Takes ownership and places element at index (clamped to 0..Count()), moving the tail up.
   void InsertAt(int32_t index, T* element) {
+    std::unique_ptr<T> owned(element);
     Reserve();
     index = std::clamp<int32_t>(index, 0, Count());
-    items_.insert(items_.begin() + index, std::unique_ptr<T>(element));
+    items_.insert(items_.begin() + index, std::move(owned));
   }
   //! Sorted: index of an element comparing equal to probe (bisection); otherwise: index of the
   //! same pointer. -1 when absent.
@@ -110,8 +116,12 @@ class XVector {
  private:
   void Reserve() {
     if (Count() < capacity_) return;
+    try {
+      items_.reserve(static_cast<size_t>(capacity_) + static_cast<size_t>(growStep_));
+    } catch (const std::bad_alloc&) {
+      throw XException(capacity_ == 0 ? "Failed to allocate memory." : "Failed to reallocate memory.");
+    }
     capacity_ += growStep_;
-    items_.reserve(static_cast<size_t>(capacity_));
   }
 
   std::vector<std::unique_ptr<T>> items_;

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <functional>
 
-#include "foundation/x_exception.h"
+#include "exception_of.h"
 #include "temp_folder.h"
 
 namespace {
@@ -80,13 +80,9 @@ TEST(XFileSpec, RefusalsTable) {
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.id);
-    try {
-      c.run();
-      ADD_FAILURE() << "no exception";
-    } catch (const XException& e) {
-      EXPECT_EQ(e.Message().ToStd(), c.message);
-      EXPECT_EQ(e.Code(), 0);
-    }
+    const Thrown thrown = ExceptionOf(c.run);
+    EXPECT_EQ(thrown.message, c.message);
+    EXPECT_EQ(thrown.code, 0);
   }
   XFileSpec full(XString(folder.c_str()));
   full.SetName("12345678");
@@ -111,13 +107,9 @@ TEST_F(XFileSpecDisk, CreateMakesFoldersTopDownAndEmptyFiles) {
 }
 
 TEST_F(XFileSpecDisk, CreateReportsAFileThatCannotBeMade) {
-  try {
-    XFileSpec(XString("/proc/no-such-folder/x.txt")).Create();
-    ADD_FAILURE() << "no exception";
-  } catch (const XException& e) {
-    EXPECT_EQ(e.Message(), "Error creating spec: /proc/no-such-folder/x.txt");
-    EXPECT_NE(e.Code(), 0);
-  }
+  const Thrown thrown = ExceptionOf([] { XFileSpec(XString("/proc/no-such-folder/x.txt")).Create(); });
+  EXPECT_EQ(thrown.message, "Error creating spec: /proc/no-such-folder/x.txt");
+  EXPECT_GT(thrown.code, 0);
 }
 
 TEST_F(XFileSpecDisk, DeleteKeepsDotFoldersAndTheFolderHoldingThem) {
@@ -155,13 +147,9 @@ TEST_F(XFileSpecDisk, DeleteDoesNotFollowLinksOutOfTheTree) {
 }
 
 TEST_F(XFileSpecDisk, DeleteReportsAFileThatCannotBeDeleted) {
-  try {
-    XFileSpec(XString("/proc/version")).Delete();
-    ADD_FAILURE() << "no exception";
-  } catch (const XException& e) {
-    EXPECT_EQ(e.Message(), "Could not delete spec: /proc/version");
-    EXPECT_NE(e.Code(), 0);
-  }
+  const Thrown thrown = ExceptionOf([] { XFileSpec(XString("/proc/version")).Delete(); });
+  EXPECT_EQ(thrown.message, "Could not delete spec: /proc/version");
+  EXPECT_GT(thrown.code, 0);
 }
 
 TEST_F(XFileSpecDisk, DeleteMatchingIgnoresLetterCaseAndSparesFolders) {

@@ -4,22 +4,12 @@
 
 #include <cerrno>
 
-#include "foundation/x_exception.h"
+#include "exception_of.h"
 #include "temp_folder.h"
 
 namespace {
 
 using XFileTest = TempFolder;
-
-std::string MessageOf(const std::function<void()>& run, int32_t* code = nullptr) {
-  try {
-    run();
-  } catch (const XException& e) {
-    if (code != nullptr) *code = e.Code();
-    return e.Message().ToStd();
-  }
-  return "<no exception>";
-}
 
 TEST_F(XFileTest, WriteCreatesFoldersAndTruncates) {
   XFile file;
@@ -88,22 +78,22 @@ TEST_F(XFileTest, ReadingAMissingFileCreatesItEmpty) {
 TEST_F(XFileTest, FailuresCarryTheDocumentedMessagesAndErrno) {
   WriteBytes("plain.txt", "x");
   const XString blocked = PathOf("plain.txt/inner.txt");
-  int32_t code = 0;
-  EXPECT_EQ(MessageOf([&] { XFile().Open(XFileSpec(blocked), XFile::kModeWrite); }, &code),
-            "Could not open file ( 20 ): " + blocked.ToStd());
-  EXPECT_EQ(code, ENOTDIR);
-  EXPECT_EQ(MessageOf([&] { XFile().Open(SpecOf("folder/"), XFile::kModeRead); }),
+  Thrown thrown = ExceptionOf([&] { XFile().Open(XFileSpec(blocked), XFile::kModeWrite); });
+  EXPECT_EQ(thrown.message, "Could not open file ( 20 ): " + blocked.ToStd());
+  EXPECT_EQ(thrown.code, ENOTDIR);
+  EXPECT_EQ(ExceptionOf([&] { XFile().Open(SpecOf("folder/"), XFile::kModeRead); }).message,
             "Can't open non-file: " + PathOf("folder/").ToStd());
   XFile closed;
   closed.Open(SpecOf("closed.txt"), XFile::kModeWrite);
   closed.Close();
-  EXPECT_EQ(MessageOf([&] { closed.Write("x"); }, &code), "Error writing to file: " + PathOf("closed.txt").ToStd());
-  EXPECT_EQ(code, EBADF);
+  thrown = ExceptionOf([&] { closed.Write("x"); });
+  EXPECT_EQ(thrown.message, "Error writing to file: " + PathOf("closed.txt").ToStd());
+  EXPECT_EQ(thrown.code, EBADF);
   char c;
-  EXPECT_EQ(MessageOf([&] { closed.Read(&c, 1); }), "Error reading from file: " + PathOf("closed.txt").ToStd());
+  EXPECT_EQ(ExceptionOf([&] { closed.Read(&c, 1); }).message, "Error reading from file: " + PathOf("closed.txt").ToStd());
   XFile reader;
   reader.Open(SpecOf("plain.txt"), XFile::kModeRead);
-  EXPECT_EQ(MessageOf([&] { reader.Seek(-5, XFile::Origin::kStart); }),
+  EXPECT_EQ(ExceptionOf([&] { reader.Seek(-5, XFile::Origin::kStart); }).message,
             "Error getting file position: " + PathOf("plain.txt").ToStd());
 }
 
