@@ -72,8 +72,9 @@ def parse_args(argv):
     parser.add_argument("--variant", choices=sorted(VARIANTS), default="full")
     parser.add_argument("--photos", help="folder to write student and staff pictures into")
     args = parser.parse_args(argv)
-    if not args.dsn.strip() or any(ch in args.dsn for ch in "[]=\r\n"):
-        parser.error("--dsn must be a plain name")
+    # The ODBC driver manager refuses names longer than 32 characters.
+    if not args.dsn.strip() or len(args.dsn) > 32 or any(ch in args.dsn for ch in "[]=\r\n"):
+        parser.error("--dsn must be a plain name of at most 32 characters")
     return args
 
 
