@@ -48,6 +48,12 @@ AppParam* AppBase::addParam(const QString& group, const QString& paramkey, const
   return registerParam(group, paramkey, paramname, type, help, defaultValue, QStringLiteral("AppBase::addParam"), 4);
 }
 
+void AppBase::addParamRows(const QString& group, std::span<const ParamRow> rows) {
+  for (const ParamRow& r : rows)
+    addParam(group, QString::fromUtf8(r.key), QString::fromUtf8(r.name), QString::fromUtf8(r.type),
+             QString::fromUtf8(r.help), QString());
+}
+
 AppParam* AppBase::registerParam(const QString& group, const QString& paramkey, const QString& paramname,
                                  const QString& type, const QString& help, const QString& defaultValue,
                                  const QString& method, int tooLongLevel) {
@@ -477,96 +483,61 @@ void AppBase::LogHeader(const QString& text) {
 // ---------------------------------------------------------------------------------
 // Validation mode: canned outcomes so a front end can test its handling of each.
 
+int AppBase::cannedOutcome(int n) {
+  if (n == 3) {
+    emit writeProgress(kStart, 0);  // a progress that never ends
+  } else if (n != 2) {
+    emptyProgressPair();
+  }
+  return n;
+}
+
 int AppBase::validateParams(int n, QString& message) {
   const QString paramkey = values.value(QStringLiteral("paramkey"));
-  switch (n) {
-    case 0:
-      return commandParams(message);
-    case 1:
-      if (!paramkey.isEmpty()) {
-        emit writeWarning(QStringLiteral("connection"), QStringLiteral("Required parameter missing."));
-        emit writeMissing(QStringLiteral("dsn"), QStringLiteral("DSN missing or blank."));
-        message = QStringLiteral("Requirements for group were not met, ie missing/incorrect parameters.");
-      }
-      emptyProgressPair();
-      return n;
-    case 2:
-      return n;
-    case 3:
-      emit writeProgress(kStart, 0);
-      return n;
-    case 4:
-      if (paramkey.isEmpty()) {
-        message = QStringLiteral("No parameters for this group");
-        emit writeWarning(QStringLiteral("group"), message);
-      } else {
-        message = paramkey + QStringLiteral(" does not exist in this App.");
-        emit writeWarning(QStringLiteral("paramkey"), message);
-      }
-      emptyProgressPair();
-      return n;
-    default:
-      emptyProgressPair();
-      return n;
+  if (n == 0) return commandParams(message);
+  if (n == 1 && !paramkey.isEmpty()) {
+    emit writeWarning(QStringLiteral("connection"), QStringLiteral("Required parameter missing."));
+    emit writeMissing(QStringLiteral("dsn"), QStringLiteral("DSN missing or blank."));
+    message = QStringLiteral("Requirements for group were not met, ie missing/incorrect parameters.");
+  } else if (n == 4 && paramkey.isEmpty()) {
+    message = QStringLiteral("No parameters for this group");
+    emit writeWarning(QStringLiteral("group"), message);
+  } else if (n == 4) {
+    message = paramkey + QStringLiteral(" does not exist in this App.");
+    emit writeWarning(QStringLiteral("paramkey"), message);
   }
+  return cannedOutcome(n);
 }
 
 int AppBase::validateTest(int n, const QString& group, QString& message) {
-  switch (n) {
-    case 0:
-      emit writeProgress(kStart, 0);
-      emit writeProgressIncrement(QStringLiteral("Beginning test..."));
-      message = QStringLiteral("Connection Successful.");
-      emit writeTest(QStringLiteral("success"), group, message);
-      emit writeProgress(kEnd, -1);
-      return n;
-    case 1:
-      emit writeProgress(kStart, 0);
-      message = QStringLiteral("Parameter not valid.");
-      emit writeTest(QStringLiteral("fail"), group, message);
-      emit writeProgress(kEnd, -1);
-      return n;
-    case 2:
-      return n;
-    case 3:
-      emit writeProgress(kStart, 0);
-      return n;
-    default:
-      emptyProgressPair();
-      return n;
+  if (n != 0 && n != 1) return cannedOutcome(n);
+  emit writeProgress(kStart, 0);
+  if (n == 0) {
+    emit writeProgressIncrement(QStringLiteral("Beginning test..."));
+    message = QStringLiteral("Connection Successful.");
+    emit writeTest(QStringLiteral("success"), group, message);
+  } else {
+    message = QStringLiteral("Parameter not valid.");
+    emit writeTest(QStringLiteral("fail"), group, message);
   }
+  emit writeProgress(kEnd, -1);
+  return n;
 }
 
 int AppBase::validateVersion(int n) {
-  switch (n) {
-    case 0:
-      commandVersion();
-      return n;
-    case 1:
-      emit writeProgress(kStart, 1);
-      return n;
-    case 2:
-      return n;
-    default:
-      emptyProgressPair();
-      return n;
+  if (n == 0) {
+    commandVersion();
+  } else if (n == 1) {
+    emit writeProgress(kStart, 1);
+  } else if (n != 2) {
+    emptyProgressPair();
   }
+  return n;
 }
 
-int AppBase::validateDefaults(int n) {
-  switch (n) {
-    case 2:
-      return n;
-    case 3:
-      emit writeProgress(kStart, 0);
-      return n;
-    default:
-      emptyProgressPair();
-      return n;
-  }
-}
+int AppBase::validateDefaults(int n) { return cannedOutcome(n); }
 
-int AppBase::validateReserved(int n) { return validateDefaults(n); }
+int AppBase::validateReserved(int n) { return cannedOutcome(n); }
 
 // ---------------------------------------------------------------------------------
 // Toolkit messages

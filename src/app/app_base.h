@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "app/app_param.h"
@@ -191,6 +192,18 @@ class AppBase : public QObject {
   AppParam* registerParam(const QString& group, const QString& paramkey, const QString& paramname,
                           const QString& type, const QString& help, const QString& defaultValue,
                           const QString& method, int tooLongLevel);
+  //! One row of a parameter table; every such parameter has an empty default.
+  struct ParamRow {
+    const char* key;
+    const char* name;
+    const char* type;
+    const char* help;
+  };
+  //! addParam for every row, in order, into group.
+  void addParamRows(const QString& group, std::span<const ParamRow> rows);
+  //! The shared validation outcomes: nothing for case 2, a start only for case 3,
+  //! an empty progress pair otherwise. Answers n.
+  int cannedOutcome(int n);
   //! Emits writeLog with the method name.
   void logEntry(int level, const QString& message, const QString& method);
   //! The dates of `date` parameters: none, start and end, or start, end and default.

@@ -5,13 +5,6 @@
 
 namespace {
 
-struct ParamRow {
-  const char* key;
-  const char* name;
-  const char* type;
-  const char* help;
-};
-
 // Used as the build date of the log banner: "Mmm dd yyyy hh:mm:ss".
 QString buildDate() { return QStringLiteral(__DATE__ " " __TIME__); }
 
@@ -58,9 +51,7 @@ void BridgeBase::registerConnectionParams() {
       {"user", "Username", "edit", "Username corresponding to Ilvane/Database login"},
       {"pwdencode", "Password", "password", "Password  corresponding to Ilvane/Database login"},
   };
-  for (const ParamRow& r : kRows)
-    addParam(QStringLiteral("connection"), QString::fromUtf8(r.key), QString::fromUtf8(r.name),
-             QString::fromUtf8(r.type), QString::fromUtf8(r.help), QString());
+  addParamRows(QStringLiteral("connection"), kRows);
   if (AppParam* security = paramRecord(QStringLiteral("securityfile"))) {
     security->values = {QStringLiteral("*.MDW")};
   } else {
@@ -85,9 +76,7 @@ void BridgeBase::registerSchoolParams() {
       {"filterphotos", "Filter Photos", "flag",
        "Check to exclude photo export from Ilvane Database.  See User Guide for more info"},
   };
-  for (const ParamRow& r : kRows)
-    addParam(QStringLiteral("school"), QString::fromUtf8(r.key), QString::fromUtf8(r.name),
-             QString::fromUtf8(r.type), QString::fromUtf8(r.help), QString());
+  addParamRows(QStringLiteral("school"), kRows);
 }
 
 void BridgeBase::registerRequirements() {

@@ -64,13 +64,7 @@ AppParam* SISConfig::addParam(const QString& group, const QString& paramkey, con
 }
 
 void SISConfig::registerParams() {
-  struct Row {
-    const char* key;
-    const char* name;
-    const char* type;
-    const char* help;
-  };
-  static const Row kGlobal[] = {
+  static const ParamRow kGlobal[] = {
       {"all", "Extract All Data", "switch", "Extract all available data."},
       {"att", "Extract All Data", "switch", "Extract all available data."},
       {"demo", "Extract All Data", "switch", "Extract all available data."},
@@ -85,9 +79,7 @@ void SISConfig::registerParams() {
       {"year", "SchoolYear", "default", "School Year, hidden used for testing"},
       {"teacher", "Teacher", "bridgelist", "List of teachers available in associated bridge"},
   };
-  for (const Row& r : kGlobal)
-    addParam(QStringLiteral("global"), QString::fromLatin1(r.key), QString::fromLatin1(r.name),
-             QString::fromLatin1(r.type), QString::fromLatin1(r.help), QString());
+  addParamRows(QStringLiteral("global"), kGlobal);
   addRequirement(QStringLiteral("params"), {QStringLiteral("group")});
   addRequirement(QStringLiteral("params"), {QStringLiteral("paramkey")});
   addRequirement(QStringLiteral("test"), {QStringLiteral("group")});

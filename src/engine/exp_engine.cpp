@@ -1,6 +1,6 @@
 #include "engine/exp_engine.h"
 
-ExpEngine::ExpEngine(QObject* parent) : QObject(parent) {}
+ExpEngine::ExpEngine(QObject* parent) : AppTaskBase(parent) {}
 
 ExpEngine::~ExpEngine() = default;
 

@@ -2,15 +2,17 @@
 
 #include <QList>
 #include <QMap>
-#include <QObject>
 #include <QPair>
 #include <QString>
+
+#include "export/app_task_base.h"
 
 //! The export engine as the application frame sees it. This build carries no export
 //! run: every operation that needs the Ilvane database reports that the engine is
 //! not available and answers failure, so a front end never mistakes it for success.
 //! Only the interface-validation run, which needs no database, is complete.
-class ExpEngine : public QObject {
+//! It reports through the task signals of AppTaskBase.
+class ExpEngine : public AppTaskBase {
   Q_OBJECT
 
  public:
@@ -41,37 +43,6 @@ class ExpEngine : public QObject {
   bool LoadSchoolYearList(const ParamMap& values, PairList& list, QString& message);
   //! The teachers and staff of paramkey as (key, display name). Answers false with an empty list.
   bool LoadBridgeList(const QString& paramkey, const ParamMap& values, PairList& list, QString& message);
-
- signals:
-  void writeLog(int logLevel, const QString& message, const QString& method);
-  void writeVersion(const QString& alias, const QString& version, const QString& minversion,
-                    const QString& vname, const QString& guide);
-  void writeParams(const QString& paramkey, const QString& type, const QString& paramname,
-                   const QString& help, const QString& defaultValue);
-  void writeHiddenParam(const QString& paramkey, const QString& paramvalue, const QString& defaultValue);
-  void writeList(const QString& type, const QString& paramkey, const QString& displaykey,
-                 const QString& displayname, const QString& defaultValue);
-  void writeTree(const QString& paramkey, const QString& displaykey, const QString& parentkey,
-                 const QString& displayname, const QString& defaultValue);
-  void writeHidden(const QString& paramkey, const QString& type, const QString& paramname,
-                   const QString& help, const QString& defaultValue);
-  void writeFile(const QString& paramkey, const QString& extension, const QString& defaultValue);
-  void writeNumber(const QString& paramkey, const QString& extension, const QString& defaultValue);
-  void writeDate(const QString& paramkey, const QString& startdate, const QString& enddate,
-                 const QString& defaultValue);
-  void writeTest(const QString& success, const QString& group, const QString& message);
-  void writeStatus(const QString& success, const QString& date, const QString& message);
-  void writeManage(const QString& success, const QString& message);
-  void writeProgress(const QString& progress_type, int progress_total = -1);
-  void writeProgressIncrement(const QString& progress_message = QString());
-  void writeProgressWarning(const QString& progress_message = QString());
-  void writeSetting(const QString& setting_type, int setting_total = -1);
-  void writeSettingIncrement(const QString& setting_type, const QString& group, const QString& key,
-                             const QString& value);
-  void writeWarning(const QString& key, const QString& message);
-  void writeMissing(const QString& paramkey, const QString& message);
-  void writeError(const QString& key, const QString& message);
-  void clearMessages();
 
  private:
   bool notAvailable(QString& message);
