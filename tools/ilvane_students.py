@@ -13,7 +13,9 @@ fixed cases, the rest are drawn at random:
   5  left before the school year started
   6  no birth date and no enter date
   7  no permanent id (ID NULL): photos are stored under SN
-Student numbers SN are unique in the district: school id * stride + position + 1.
+Student numbers SN are unique in the district: school id * stride + position + 1
+(10001 is student 0 of school 1 up to 999 students per school). Lockers and parking
+also hold rows with SN 0, grades a few with SE 0.
 """
 
 import datetime
@@ -44,6 +46,11 @@ class StudentBuilder:
     def school(self, school):
         for position in range(self.count):
             self.student(school, position)
+        # Unassigned lockers and a parking row without a student keep SN 0.
+        if school.high:
+            for n in (1, 2):
+                self.add("LKR", SN=0, LK="Z-%03d" % n, CM="00-00-00", SC=school.id, DEL=0)
+        self.add("SUP", SN=0, PN="P0000", LC1="", LC2="", LC3="", S1="", S2="", S3="", SC=school.id, DEL=0)
 
     def deleted_only_school(self, school_id):
         # A school whose students are all deleted: it exists in LOC but has no one to export.
