@@ -353,6 +353,8 @@ void AttendanceCache::DropTable(const XString& name) {
 void AttendanceCache::DeleteDatabase() {
   ForgetStatements();
   db_.Close();
+  // Without an import folder the path would name a folder at the file-system root.
+  if (importFolder_.IsEmpty()) return;
   XFileSpec file = importFolder_;
   file.AddFolder("Attendance");
   file.SetName("Attendance.db");
