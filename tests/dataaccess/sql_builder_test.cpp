@@ -1,0 +1,230 @@
+// SQL text of query descriptions, date literals and existence-test templates.
+
+#include "dataaccess/sql_builder.h"
+
+#include <gtest/gtest.h>
+
+#include "dataaccess/database_type.h"
+#include "dataaccess/query_description.h"
+#include "dataaccess/schema_probe.h"
+#include "dataaccess_test_support.h"
+#include "foundation/x_exception.h"
+
+namespace {
+
+using dataaccess_test::RecordingSink;
+
+// The school list: tables LOC and STU, distinct, LOC.NM and LOC.CD, four conditions.
+void DescribeSchoolList(QueryDescription& q) {
+  ODBCTable* loc = q.AddTable("LOC", "", true);
+  ODBCTable* stu = q.AddTable("STU", "", true);
+  q.SetDistinct(true);
+  q.AddField(loc, "NM", true);
+  ODBCField* cd = q.AddField(loc, "CD", true);
+  q.AddCondition("", q.ConditionField(stu, "SC"), "=", cd);
+  q.AddCondition("AND", cd, "<>", "0");
+  q.AddCondition("AND", q.ConditionField(loc, "DEL"), "=", "0");
+  q.AddCondition("AND", q.ConditionField(stu, "DEL"), "=", "0");
+}
+
+TEST(SqlBuilder, SchoolListForSqlServerAndAccess) {
+  RecordingSink sink;
+  QueryDescription q(sink, nullptr, false);
+  DescribeSchoolList(q);
+  EXPECT_EQ(SqlBuilder::BuildQuery(q, DatabaseType::kMSSQL, "", sink).ToStd(),
+            "SELECT DISTINCT LOC.NM, LOC.CD FROM LOC WITH (NOLOCK) , STU WITH (NOLOCK)   WHERE STU.SC = LOC.CD AND "
+            "LOC.CD <> 0 AND LOC.DEL = 0 AND STU.DEL = 0");
+  EXPECT_EQ(SqlBuilder::BuildQuery(q, DatabaseType::kAccess, "", sink).ToStd(),
+            "SELECT DISTINCT LOC.NM, LOC.CD FROM LOC, STU  WHERE STU.SC = LOC.CD AND LOC.CD <> 0 AND LOC.DEL = 0 AND "
+            "STU.DEL = 0");
+  EXPECT_TRUE(sink.Has(4, "Joins may not work for this DB Type: Access"));
+  EXPECT_TRUE(sink.Has(9, "BuildQuery Finished:SELECT DISTINCT LOC.NM, LOC.CD FROM LOC, STU  WHERE STU.SC = LOC.CD "
+                          "AND LOC.CD <> 0 AND LOC.DEL = 0 AND STU.DEL = 0"));
+  EXPECT_TRUE(sink.Has(9, "BuildQuery: Join Count: 0:\nSELECT DISTINCT LOC.NM, LOC.CD FROM LOC, STU"));
+}
+
+struct ShapeCase {
+  const char* name;
+  void (*describe)(QueryDescription&);
+  const char* sql;  // for SQLite (type 7)
+};
+
+const ShapeCase kShapes[] = {
+    {"NoConditionKeepsOneSpace",
+     [](QueryDescription& q) { q.AddField(q.AddTable("LOC", "", true), "NM", true); }, "SELECT LOC.NM FROM LOC "},
+    {"AliasedTableWrittenWithAlias",
+     [](QueryDescription& q) { q.AddField(q.AddTable("STU", "S", true), "LN", true); }, "SELECT S.LN FROM STU S "},
+    {"SourceTextNamesFromList",
+     [](QueryDescription& q) { q.AddField(q.AddTable("STU", "S", true, "(SELECT * FROM STU)"), "LN", true); },
+     "SELECT S.LN FROM (SELECT * FROM STU) S "},
+    {"SecondFieldWinsOverValue",
+     [](QueryDescription& q) {
+       ODBCTable* a = q.AddTable("A", "", true);
+       ODBCTable* b = q.AddTable("B", "", true);
+       q.AddCondition("", q.AddField(a, "X", true), "=", q.ConditionField(b, "Y"));
+     },
+     "SELECT A.X FROM A, B  WHERE A.X = B.Y"},
+    {"ExpressionWithSuffixAndOrderByAlias",
+     [](QueryDescription& q) {
+       ODBCTable* stf = q.AddTable("STF", "", true);
+       ODBCField* ln = q.AddField(stf, "LN", true);
+       ODBCField* ord = q.AddFieldExpression("case", ln, "when '' then 1 else 0 end", "order1");
+       q.AddOrder(ord, 0);
+       q.AddOrder(ln, 1);
+     },
+     "SELECT STF.LN, case STF.LN when '' then 1 else 0 end as order1 FROM STF  ORDER BY order1, STF.LN DESC"},
+    {"ExpressionWithoutSuffixCloses",
+     [](QueryDescription& q) {
+       ODBCField* ln = q.AddField(q.AddTable("STF", "", true), "LN", true);
+       q.AddFieldExpression("UPPER(", ln, "", "");
+     },
+     "SELECT STF.LN, UPPER( STF.LN) FROM STF "},
+    {"GroupsComeFromCallers",
+     [](QueryDescription& q) {
+       ODBCTable* t = q.AddTable("T", "", true);
+       ODBCField* a = q.AddField(t, "A", true);
+       q.AddCondition("", a, ">", "1");
+       q.AddCondition("AND (", a, "=", "2");
+       q.AddCondition("OR", a, "IS", "NULL)");
+     },
+     "SELECT T.A FROM T  WHERE T.A > 1 AND ( T.A = 2 OR T.A IS NULL)"},
+};
+
+class SqlShapes : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(SqlShapes, Text) {
+  RecordingSink sink;
+  QueryDescription q(sink, nullptr, false);
+  GetParam().describe(q);
+  EXPECT_EQ(SqlBuilder::BuildQuery(q, DatabaseType::kSQLite, "", sink).ToStd(), GetParam().sql);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqlShapes, testing::ValuesIn(kShapes),
+                         dataaccess_test::CaseName());
+
+TEST(SqlBuilder, XBaseNamesTheFileAndRefusesTwoTables) {
+  RecordingSink sink;
+  QueryDescription q(sink, nullptr, false);
+  q.AddField(q.AddTable("STU", "", true), "LN", true);
+  EXPECT_EQ(SqlBuilder::BuildQuery(q, DatabaseType::kXBase, "/data/", sink).ToStd(), "/data/STU.dbf");
+  q.AddTable("LOC", "", true);
+  EXPECT_THROW(SqlBuilder::BuildQuery(q, DatabaseType::kXBase, "/data/", sink), XException);
+  EXPECT_TRUE(sink.Has(8, "Cannot use more than 1 table in XBase query"));
+}
+
+TEST(QueryDescription, FailuresOfConditionsAndOrders) {
+  RecordingSink sink;
+  QueryDescription q(sink, nullptr, false);
+  ODBCField* a = q.AddField(q.AddTable("T", "", true), "A", true);
+  EXPECT_THROW(q.AddCondition("", nullptr, "=", "1"), XException);
+  EXPECT_TRUE(sink.Has(2, "Primary field NULL in XODBC::AddCondition."));
+  EXPECT_EQ(sink.entries.back().method, "ODBCDataAccess::AddCondition");
+  EXPECT_THROW(q.AddCondition("", a, "=", static_cast<ODBCField*>(nullptr)), XException);
+  EXPECT_TRUE(sink.Has(2, "Second field with Ais NULL in XODBC::AddCondition."));
+  q.AddOrder(nullptr, 0);
+  EXPECT_TRUE(sink.Has(4, "Field NULL in ODBC::AddOrder."));
+  EXPECT_EQ(q.Orders().Count(), 0);
+  EXPECT_EQ(q.AddField(nullptr, "X", false), nullptr);
+  EXPECT_TRUE(sink.Has(8, "Table was NULL when searching for: X"));
+  EXPECT_THROW(q.AddField(nullptr, "Y", true), XException);
+  EXPECT_TRUE(sink.Has(2, "Table was NULL when searching for: Y"));
+}
+
+struct DateCase {
+  const char* name;
+  int type;
+  XDate date;
+  const char* literal;
+};
+
+const DateCase kDates[] = {
+    {"Access", 9, XDate(2024, 3, 5), "#05-Mar-2024#"},
+    {"DBaseOdbc", 1, XDate(2024, 3, 5), "#05-Mar-2024#"},
+    {"SqlServer", 5, XDate(2024, 3, 5), "'2024-03-05'"},
+    {"SQLite", 7, XDate(2024, 3, 5), "'2024-03-05'"},
+    {"FoxPro", 3, XDate(2024, 3, 5), "{^2024/03/05}"},
+    {"XBaseWriterFormat", 2, XDate(2024, 3, 5), "03/05/2024"},
+    {"Postgres", 10, XDate(2024, 3, 5), "'03/05/2024'"},
+    {"Oracle", 11, XDate(2024, 3, 5), "TO_DATE( '20240305', 'YYYYMMDD' )"},
+    {"Informix", 18, XDate(2024, 3, 5), "TO_DATE(\"03/05/2024\",\"%m/%d/%Y\")"},
+    {"TopSpeedDayNumber", 19, XDate(1800, 12, 31), "3"},
+    {"Datacom", 21, XDate(2024, 3, 5), "'20240305'"},
+    {"AccessNull", 9, XDate(), "##"},
+    {"SqlServerNull", 5, XDate(), "''"},
+    {"OracleNull", 12, XDate(), ""},
+    {"InformixNull", 18, XDate(), ""},
+};
+
+class SqlDates : public testing::TestWithParam<DateCase> {};
+
+TEST_P(SqlDates, Literal) {
+  EXPECT_EQ(SqlBuilder::SQLDate(GetParam().date, GetParam().type).ToStd(), GetParam().literal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqlDates, testing::ValuesIn(kDates),
+                         dataaccess_test::CaseName());
+
+TEST(SqlBuilder, DateForUndefinedTypesThrows) {
+  for (int type : {0, 22, -1}) {
+    try {
+      SqlBuilder::SQLDate(XDate(2024, 3, 5), type);
+      ADD_FAILURE() << "type " << type;
+    } catch (const XException& e) {
+      EXPECT_EQ(e.Message().ToStd(), "DB Type not defined for XODBC::SQLDate yet, feel free to do so.");
+    }
+  }
+}
+
+struct ExistsCase {
+  const char* name;
+  int type;
+  bool field;
+  const char* table;
+  const char* column;
+  const char* sql;
+};
+
+const ExistsCase kExists[] = {
+    {"SqlServerTable", 5, false, "STU", "",
+     "SELECT name FROM sysobjects WHERE (xtype = 'U' OR xtype = 'V') AND UPPER(name) = UPPER('STU')"},
+    {"SqlServerField", 5, true, "STU", "LN",
+     "SELECT syscolumns.name FROM syscolumns JOIN sysobjects ON syscolumns.id=sysobjects.id WHERE "
+     "UPPER(sysobjects.name) = UPPER('STU') AND UPPER(syscolumns.name) = UPPER('LN')"},
+    {"AccessTableFallback", 9, false, "STU", "", "Select COUNT(*) From STU"},
+    {"AccessField", 9, true, "STU", "LN", "Select COUNT(LN) From STU"},
+    {"PostgresQuotesBecomeSingle", 10, false, "\"STU\"", "",
+     "SELECT tablename FROM pg_tables WHERE tableowner = current_user AND tablename = 'STU'"},
+    {"QuoteInNameCannotEndLiteral", 5, false, "O'Brien", "",
+     "SELECT name FROM sysobjects WHERE (xtype = 'U' OR xtype = 'V') AND UPPER(name) = UPPER('O''Brien')"},
+    {"SQLiteField", 7, true, "STU", "LN", "SELECT name FROM pragma_table_info('STU') WHERE UPPER(name) = UPPER('LN')"},
+};
+
+class ExistsTexts : public testing::TestWithParam<ExistsCase> {};
+
+TEST_P(ExistsTexts, Text) {
+  const ExistsCase& c = GetParam();
+  const SqlDialect& d = SqlDialect::ForType(c.type);
+  const ExistsRule& rule = c.field ? d.fieldExists : d.tableExists;
+  EXPECT_EQ(SqlBuilder::ExistsQuery(rule.query, rule.args, c.table, c.column, rule.tableQuotesToSingle).ToStd(),
+            c.sql);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExistsTexts, testing::ValuesIn(kExists),
+                         dataaccess_test::CaseName());
+
+TEST(DatabaseType, NamesAndDbmsMapping) {
+  EXPECT_EQ(DatabaseType::Name(5).ToStd(), "MSSQL");
+  EXPECT_EQ(DatabaseType::Name(9).ToStd(), "Access");
+  EXPECT_EQ(DatabaseType::Name(21).ToStd(), "CA-Datacom");
+  EXPECT_EQ(DatabaseType::Name(0).ToStd(), "");
+  EXPECT_EQ(DatabaseType::Name(22).ToStd(), "");
+  EXPECT_EQ(DatabaseType::FromDbmsName("SQLite"), 7);
+  EXPECT_EQ(DatabaseType::FromDbmsName("PostgreSQL"), 10);
+  EXPECT_EQ(DatabaseType::FromDbmsName("MySQL"), 6);
+  EXPECT_EQ(DatabaseType::FromDbmsName("MariaDB"), 6);
+  EXPECT_EQ(DatabaseType::FromDbmsName("Microsoft SQL Server"), 5);
+  EXPECT_EQ(DatabaseType::FromDbmsName(""), 5);
+  EXPECT_EQ(DatabaseType::FromDbmsName("Informix"), 5);
+}
+
+}  // namespace
