@@ -295,3 +295,24 @@ TEST(TableFile, StartTableAnnouncesAndFinishTableLogs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines reach the file while the query is still being walked, so a table of any size
+// needs memory for one record only.
+TEST(TableFile, RecordsReachTheFileAsTheyAreWritten) {
+  ImportFolder folder;
+  RowWriter writer;
+  writer.SetImportFolder(folder.spec);
+  writer.rows = {{"1"}, {"2"}, {"3"}};
+  std::vector<std::string> seen;
+  writer.StartTable("Days", "Days.pef", 0);
+  writer.AddColumn(nullptr, "", [&] {
+    seen.push_back(folder.Read("Days.pef"));
+    return writer.Value(0);
+  }, 0);
+  writer.WriteTable(nullptr, "");
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "1\r\n", "1\r\n2\r\n"}));
+}
+
+}  // namespace
