@@ -10,8 +10,9 @@
 class XTextFile : public XFile {
  public:
   //! separator: written between fields (0 on reading: taken from the first token's end);
-  //! openQuotes/closeQuotes: matching quote pairs for reading; neverQuote: quote characters
-  //! that open quoting only at the start of a token; conversion: 0 (bytes pass unchanged).
+  //! openQuotes/closeQuotes: matching quote pairs for reading (same positions); neverQuote:
+  //! characters that never open quoting, even when listed in openQuotes; conversion: only 0
+  //! (bytes pass unchanged) is used.
   explicit XTextFile(char separator = '\t', const char* openQuotes = "", const char* closeQuotes = "",
                      const char* neverQuote = "", int32_t conversion = 0);
 

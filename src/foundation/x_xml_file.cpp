@@ -7,12 +7,14 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 struct Entity {
   char c;
   const char* text;
+  bool written;  // false: only understood on reading
 };
 
 // CR, LF and tab are written as references too: a raw line end would cut the line-based
 // reader short, and tabs would not survive another XML reader's attribute normalisation.
-constexpr Entity kEntities[] = {{'&', "&amp;"},  {'<', "&lt;"},   {'>', "&gt;"},  {'"', "&quot;"},
-                                {'\r', "&#13;"}, {'\n', "&#10;"}, {'\t', "&#9;"}, {'\'', "&apos;"}};
+constexpr Entity kEntities[] = {{'&', "&amp;", true},  {'<', "&lt;", true},   {'>', "&gt;", true},
+                                {'"', "&quot;", true}, {'\r', "&#13;", true}, {'\n', "&#10;", true},
+                                {'\t', "&#9;", true},  {'\'', "&apos;", false}};
 
 }  // namespace
 
@@ -22,11 +24,11 @@ XString XXmlFile::Escape(const XString& value) {
   XString out;
   for (int32_t i = 0; i < value.Length(); ++i) {
     const char c = value[i];
-    const char* entity = nullptr;
+    const Entity* match = nullptr;
     for (const Entity& e : kEntities) {
-      if (e.c == c && c != '\'') entity = e.text;
+      if (e.c == c && e.written) match = &e;
     }
-    if (entity != nullptr) out += entity;
+    if (match != nullptr) out += match->text;
     else out += c;
   }
   return out;

@@ -7,8 +7,9 @@
 #include "foundation/x_text_file.h"
 
 //! A minimal line-oriented XML writer and reader for the bridge's own small files: one
-//! element per line, attributes in double quotes. Attribute values are written with
-//! &amp; &lt; &gt; &quot; escaped and read back unescaped, so any text survives a round trip.
+//! element per line, attributes in double quotes. Attribute values are written with &, <, >,
+//! ", CR, LF and tab as references and read back unescaped, so any text (a school name with a
+//! quote in it) survives a round trip without breaking the file.
 class XXmlFile {
  public:
   //! Open options.
@@ -47,9 +48,9 @@ class XXmlFile {
   //! Closes the file after reading.
   void CloseReading() { file_.Close(); }
 
-  //! value with &, <, > and " replaced by entities.
+  //! value with &, <, >, ", CR, LF and tab replaced by references.
   static XString Escape(const XString& value);
-  //! Replaces the five predefined entities by their characters; other "&" text stays.
+  //! Replaces the references Escape writes (and &apos;) by their characters; other "&" text stays.
   static XString Unescape(const XString& value);
 
  private:
