@@ -103,30 +103,33 @@ XString ConnectionStringBuilder::Build(int32_t type, const XString& source, cons
 XString ConnectionStringBuilder::BuildFromFile(int32_t type, const XFileSpec& file, const XFileSpec& securityFile,
                                                const XString& user, const XString& password, LogSink& sink) {
   const XString path = file.Path();
-  XString text;
-  switch (type) {
-    case 1: text = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Extended Properties=dBASE III;"; break;
-    case 3:
-    case 4: {
-      text = "Provider=VFPOLEDB.1;Data Source=" + (type == 3 ? path : FolderOf(path));
-      if (!user.IsEmpty()) text += ";User ID=" + user;
-      if (!password.IsEmpty()) text += ";Password=\"" + password + "\";";
-      text += type == 3 ? ";Collating Sequence=machine" : ";SourceType=DBF;Collating Sequence=machine";
-      break;
+  const auto make = [&](const XString& secret) {
+    XString text;
+    switch (type) {
+      case 1: return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Extended Properties=dBASE III;";
+      case 3:
+      case 4:
+        text = "Provider=VFPOLEDB.1;Data Source=" + (type == 3 ? path : FolderOf(path));
+        if (!user.IsEmpty()) text += ";User ID=" + user;
+        if (!secret.IsEmpty()) text += ";Password=\"" + secret + "\";";
+        return text + (type == 3 ? ";Collating Sequence=machine" : ";SourceType=DBF;Collating Sequence=machine");
+      case 9: {
+        text = "Driver={Microsoft Access Driver (*.mdb)};Dbq=" + path;
+        const XString security = securityFile.Path();
+        const bool hasFolder = !FolderOf(security).IsEmpty();
+        text += ";SystemDB=" + (hasFolder ? security : FolderOf(path) + "System.mdw");
+        if (!user.IsEmpty()) text += ";Uid=" + user;
+        return text + ";Pwd=" + secret + ";";
+      }
+      default: LogAndThrow(sink, "Database type not yet defined for BuildConnectionStringFromFile, please define.");
     }
-    case 9: {
-      text = "Driver={Microsoft Access Driver (*.mdb)};Dbq=" + path;
-      const XString security = securityFile.Path();
-      const bool hasFolder = !FolderOf(security).IsEmpty();
-      text += ";SystemDB=" + (hasFolder ? security : FolderOf(path) + "System.mdw");
-      if (!user.IsEmpty()) text += ";Uid=" + user;
-      text += ";Pwd=" + password + ";";
-      break;
-    }
-    default: LogAndThrow(sink, "Database type not yet defined for BuildConnectionStringFromFile, please define.");
-  }
-  // Both entries are masked: a password must not reach the log file in any form.
-  const XString masked = Masked(text);
+  };
+  const XString text = make(password);
+  // The logged copy carries one "*" per password byte in place of the password itself:
+  // masking the finished text would stop at a ";" inside the password and show the rest.
+  XString stars;
+  for (int32_t i = 0; i < password.Length(); ++i) stars += '*';
+  const XString masked = make(stars);
   sink.Log(9, "Connection String From File:" + masked, XString());
   sink.Log(8, "Connection String From File:" + masked, XString());
   return text;
