@@ -15,6 +15,8 @@ class AppTaskBase : public QObject {
   ~AppTaskBase() override;
 
  signals:
+  // Each signal becomes one front-end message line (writeLog: one log entry); the
+  // texts travel unchanged. Arguments keep the names of the message protocol.
   void writeLog(int logLevel, const QString& message, const QString& method);
   void writeVersion(const QString& alias, const QString& version, const QString& minversion,
                     const QString& vname, const QString& guide);

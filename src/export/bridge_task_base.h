@@ -17,8 +17,9 @@
 class BridgeTaskBase : public AppTaskBase, public LogSink {
   Q_OBJECT
  public:
-  //! Run flag bits given to Execute.
+  //! Run flag bit: export the demographic tables.
   static constexpr int32_t kDemographicFlag = 1;
+  //! Run flag bit: export the changed attendance.
   static constexpr int32_t kAttendanceFlag = 2;
 
   //! Creates the task with every progress total at 0 and an empty import folder.
@@ -60,10 +61,15 @@ class BridgeTaskBase : public AppTaskBase, public LogSink {
   //! Progress totals used by GetProgressSize (a value of 0 or less counts as none).
   void SetProgressTotals(int32_t setupTotal, int32_t lutTotal, int32_t importTotal, int32_t dailyTotal,
                          int32_t periodTotal);
+  //! Steps of the set-up phase.
   int32_t SetupTotal() const { return m_SetupTotal; }
+  //! Steps of the look-up tables.
   int32_t LutTotal() const { return m_LutTotal; }
+  //! Steps of the demographic tables.
   int32_t ImportTotal() const { return m_ImportTotal; }
+  //! Steps per attendance window of daily attendance.
   int32_t DailyTotal() const { return m_DailyTotal; }
+  //! Steps per attendance window of period attendance.
   int32_t PeriodTotal() const { return m_PeriodTotal; }
   //! The progress size computed by the last Execute (0 before).
   int32_t ProgressSize() const { return m_ProgressSize; }

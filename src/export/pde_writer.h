@@ -60,8 +60,9 @@ class PDEWriter : public BridgeTaskBase {
   const SISExpColumn* CurrentColumn() const { return m_CurrentColumn; }
   //! The row WriteGeneratedTable is producing (0-based).
   int32_t GeneratedRow() const { return m_GeneratedRow; }
-  //! Display name and file name of the current table.
+  //! Display name of the current table.
   const XString& TableName() const { return m_TableName; }
+  //! File name (without folder) of the current table.
   const XString& TableFileName() const { return m_TableFileName; }
   //! The current header, or null before the first StartTable of an import.
   SISExpHeader* CurrentHeader() const { return m_CurrentHeader; }
@@ -127,9 +128,11 @@ class PDEWriter : public BridgeTaskBase {
 
   //! Pragma settings; change them before StartImport/StartUpdate.
   PDESettings& Settings() { return m_Settings; }
+  //! Pragma settings, read only.
   const PDESettings& Settings() const { return m_Settings; }
   //! Application information for the header block and the run configuration.
   PDEAppInfo& AppInfo() { return m_AppInfo; }
+  //! Application information, read only.
   const PDEAppInfo& AppInfo() const { return m_AppInfo; }
   //! Start time of the current import or update (null before).
   const XDateTime& StartTime() const { return m_StartTime; }

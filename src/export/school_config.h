@@ -12,21 +12,31 @@ class LogSink;
 
 //! One setting of the run configuration file: element, attribute, value.
 struct SchoolConfigItem {
+  //! Element name, e.g. "LastDSN".
   XString element;
+  //! Its one attribute, e.g. "LastDSNValue".
   XString attribute;
+  //! The value as stored.
   XString value;
 };
 
 //! The values of the current run that the run configuration file records.
 struct BridgeConfigValues {
+  //! District text (empty in this bridge).
   XString district;
+  //! The school id.
   XString schoolNumber;
   //! The creator name of the pragmas.
   XString sis;
+  //! Two-digit school year.
   XString schoolYear;
+  //! Master file path (empty in this bridge).
   XString masterFile;
+  //! Master folder path, ending in "/".
   XString masterFolder;
+  //! Workgroup security file path.
   XString securityFile;
+  //! Data source name of the connection.
   XString dsn;
   //! The application version.
   XString bridgeVersion;

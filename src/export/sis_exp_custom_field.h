@@ -14,10 +14,15 @@ class SISExpCustomField {
                     int32_t commented);
   virtual ~SISExpCustomField() = default;
 
+  //! The field's identity within its list.
   const XString& Key() const { return m_Key; }
+  //! The title the importer shows.
   const XString& Label() const { return m_Label; }
+  //! The directive saying where the importer shows the field; empty keeps it out of files.
   const XString& Kind() const { return m_Kind; }
+  //! The value format name ("noformat", "phone", "email" or empty).
   const XString& Format() const { return m_Format; }
+  //! Non-zero when configuration files write the declaration behind "//".
   int32_t Commented() const { return m_Commented; }
 
   //! Writes kind "key" "label" "format" and CR LF, each text without double quotes,

@@ -42,8 +42,11 @@ class SISExpCustomFieldList : public XVector<SISExpCustomField> {
   //! edits must survive), or when the layout has nothing to show. Throws XException on file errors.
   void WriteConfigFile(const XFileSpec& importFolder) const;
 
+  //! The table header of the list's columns.
   const SISExpHeader& Header() const { return m_Header; }
+  //! The configuration file's name inside the import folder (empty: none).
   const XString& ConfigFileName() const { return m_ConfigFileName; }
+  //! The flag given to fields declared through AddHeaderColumn.
   int32_t Commented() const { return m_Commented; }
 
  private:

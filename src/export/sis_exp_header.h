@@ -40,8 +40,11 @@ class SISExpHeader {
   //! Column name at index (0-based); throws XException when out of range.
   const XString& Column(int32_t index) const;
 
+  //! The display name written in the comment line.
   const XString& Name() const { return m_Name; }
+  //! The table file's name without folder.
   const XString& FileName() const { return m_FileName; }
+  //! Non-zero when the index refers to the file with "#safeinclude".
   int32_t SafeInclude() const { return m_SafeInclude; }
   //! Sets the display name, file name and include flag of a header made empty.
   void Set(const XString& displayName, const XString& fileName, int32_t safeInclude);
