@@ -17,8 +17,8 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {7, {{3, "-"}, {-1, nullptr}, {-1, nullptr}, {-1, nullptr}}},
-    {10, {{6, "-"}, {3, " "}, {-1, nullptr}, {-1, nullptr}}},
+    {7, {{3, "-"}, {0, nullptr}, {0, nullptr}, {0, nullptr}}},
+    {10, {{6, "-"}, {3, " "}, {0, nullptr}, {0, nullptr}}},
     {11, {{7, "-"}, {4, "-"}, {1, "-"}, {0, "+"}}},
     {12, {{8, "-"}, {5, " "}, {2, " "}, {0, "+"}}},
     {13, {{9, "-"}, {6, " "}, {3, " "}, {0, "+"}}},
@@ -43,8 +43,9 @@ XString PhoneFormatter::FormatPhone(const XString& text, XString* complaint) {
   }
 
   if (digits.IsAllDigits() && digits.Length() >= 7 && digits.Length() <= 14) {
+    const int32_t length = digits.Length();
     for (const Layout& layout : kLayouts) {
-      if (layout.digits != digits.Length()) continue;
+      if (layout.digits != length) continue;
       for (const Insertion& step : layout.steps) {
         if (step.text != nullptr) digits.Insert(step.text, step.position);
       }
