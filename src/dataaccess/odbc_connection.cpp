@@ -82,6 +82,9 @@ void OdbcConnection::Open(const XString& connectionString) {
     OdbcException::Check(SQLGetInfo(dbc_, SQL_DBMS_NAME, name, sizeof name, &length), SQL_HANDLE_DBC, dbc_,
                          "SQLGetInfo");
     dbmsName_ = XString(reinterpret_cast<const char*>(name));
+    // The SQLite driver accepts SQL_MODE_READ_ONLY but still writes; the engine's own
+    // switch makes the connection refuse every change.
+    if (dbmsName_ == "SQLite") Execute("PRAGMA query_only = 1", OdbcRecordSet::Cursor::ForwardOnly);
   } catch (...) {
     SQLDisconnect(dbc_);
     FreeConnection();

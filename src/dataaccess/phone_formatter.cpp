@@ -50,13 +50,13 @@ XString PhoneFormatter::FormatPhone(const XString& text, XString* complaint) {
         if (step.text != nullptr) digits.Insert(step.text, step.position);
       }
     }
-  } else {
-    if (complaint != nullptr) {
-      *complaint = "Phone number: " + text +
-                   ", cannot parse into right format.  This means that the phone number in your database is not "
-                   "in phone number format.";
-    }
-    digits = text;
+    return JoinNonEmpty(digits, extension, " x");
   }
-  return JoinNonEmpty(digits, extension, " x");
+  if (complaint != nullptr) {
+    *complaint = "Phone number: " + text +
+                 ", cannot parse into right format.  This means that the phone number in your database is not "
+                 "in phone number format.";
+  }
+  // The input already holds its extension; appending it again would write it twice.
+  return text;
 }

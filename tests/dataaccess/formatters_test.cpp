@@ -36,7 +36,7 @@ const PhoneCase kPhones[] = {
     {"CapitalXIsNoMarker", "555 1234 X9", "555 1234 X9", true},
     {"Letters", "CALL HOME", "CALL HOME", true},
     {"DotsAreNotRemoved", "555.123.4567", "555.123.4567", true},
-    {"ShortNumberKeepsExtension", "12x5", "12x5 x5", true},
+    {"ShortNumberWithExtensionUnchanged", "12x5", "12x5", true},
 };
 
 class Phone : public testing::TestWithParam<PhoneCase> {};
