@@ -172,7 +172,8 @@ int AppBase::finishCommand(int result, const QString& folder, const QString& mes
 }
 
 bool AppBase::writeStatusFile(int result, const QString& folder, const QString& message) {
-  if (folder.isEmpty()) return true;
+  // `defaults` takes `path` as the configuration file itself; there is no folder to write to.
+  if (folder.isEmpty() || (QFileInfo::exists(folder) && !QFileInfo(folder).isDir())) return true;
   const QString stamp = XClock::Now().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
   const QString line = stamp + (result != 0 ? QStringLiteral("\tFailed\t") + message
                                             : QStringLiteral("\tSucceeded\tSucceeded"));

@@ -71,7 +71,8 @@ class AppBase : public QObject {
   //! Status file, then afterCommand; answers result unchanged.
   virtual int finishCommand(int result, const QString& folder, const QString& message);
   //! Writes the status line and the finished marker into folder; does nothing for an
-  //! empty folder. Emits an error line and answers false when a file cannot be written.
+  //! empty folder or one that names an existing file. Emits an error line and answers
+  //! false when a file cannot be written.
   virtual bool writeStatusFile(int result, const QString& folder, const QString& message);
   //! Hook at the end of every command; does nothing here.
   virtual void afterCommand() {}

@@ -85,7 +85,10 @@ bool OptionParser::takeBare(BareArgument& argument, const QString& token, bool* 
 
 bool OptionParser::parse(bool untilFirstSwitch) {
   // The stack's top is the last argument: commands are written last by the front end.
-  QStringList stack = arguments_;
+  // Each entry carries whether it is a value split off an "--option=value" token: such a
+  // value is the option's even when it starts with "-" (a negative number, a password).
+  QList<QPair<QString, bool>> stack;
+  for (const QString& arg : arguments_) stack.append({arg, false});
   bool closingPass = true;
   State state = State::Start;
   const Record* current = nullptr;
@@ -98,10 +101,15 @@ bool OptionParser::parse(bool untilFirstSwitch) {
     // What pushing the token back must re-create: an option's value part is already
     // back on the stack, so only the option itself is pushed again.
     QString repush;
+    bool repushValue = false;
     if (!stack.isEmpty()) {
-      popped = stack.takeLast();
+      const auto [text, splitValue] = stack.takeLast();
+      popped = text;
       repush = popped;
-      if (popped.startsWith(QLatin1String("--"))) {
+      repushValue = splitValue;
+      if (splitValue) {
+        type = TokenType::Bare;
+      } else if (popped.startsWith(QLatin1String("--"))) {
         type = TokenType::LongOption;
         name = popped.mid(2);
         if (name.isEmpty()) {
@@ -111,7 +119,7 @@ bool OptionParser::parse(bool untilFirstSwitch) {
         }
         const qsizetype eq = name.indexOf(QLatin1Char('='));
         if (eq >= 0) {
-          stack.append(name.mid(eq + 1));
+          stack.append({name.mid(eq + 1), true});
           name.truncate(eq);
           repush = QStringLiteral("--") + name;
         }
@@ -120,7 +128,7 @@ bool OptionParser::parse(bool untilFirstSwitch) {
       } else if (popped.startsWith(QLatin1Char('-'))) {
         type = TokenType::ShortOption;
         if (popped.length() > 2) {
-          stack.append(popped.mid(2));
+          stack.append({popped.mid(2), false});
           repush = popped.left(2);
         }
         name = popped.mid(1, 1);
@@ -200,7 +208,7 @@ bool OptionParser::parse(bool untilFirstSwitch) {
           break;
         }
         if (current->kind == Kind::OptionalValue) *current->text = current->defaultValue;
-        if (type != TokenType::End) stack.append(repush);
+        if (type != TokenType::End) stack.append({repush, repushValue});
         state = State::Start;
         break;
     }

@@ -8,7 +8,8 @@
 //!
 //! Tokens are examined from the last argument to the first, so the last bare word
 //! becomes the command and a bare word written before an option without "=" is its
-//! value. Diagnostics go out as toolkit warnings (qWarning), which the application's
+//! value. A value attached with "=" always belongs to its option, even when it starts
+//! with "-". Diagnostics go out as toolkit warnings (qWarning), which the application's
 //! message handler logs and forwards to the front end.
 class OptionParser {
  public:
