@@ -1,5 +1,7 @@
 #include "app/app_base.h"
 
+#include "log/secret_mask.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -175,7 +177,7 @@ bool AppBase::writeStatusFile(int result, const QString& folder, const QString& 
   // `defaults` takes `path` as the configuration file itself; there is no folder to write to.
   if (folder.isEmpty() || (QFileInfo::exists(folder) && !QFileInfo(folder).isDir())) return true;
   const QString stamp = XClock::Now().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
-  const QString line = stamp + (result != 0 ? QStringLiteral("\tFailed\t") + message
+  const QString line = stamp + (result != 0 ? QStringLiteral("\tFailed\t") + SecretMask::Apply(message)
                                             : QStringLiteral("\tSucceeded\tSucceeded"));
   const QString statusName = appType_ + QStringLiteral("Status.tmp");
   const bool statusWritten = LogManager::writeFolderFile(folder, statusName, line);

@@ -236,7 +236,10 @@ bool LogManager::writeFolderFile(const QString& folder, const QString& fileName,
   if (path.isEmpty()) return false;
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const QByteArray bytes = SecretMask::Apply(text).toUtf8() + "\r\n";
+  // Written as given: status files carry fixed protocol words ("Succeeded",
+  // "Extract Running") that masking a short password could break. Callers mask
+  // any free text they put in.
+  const QByteArray bytes = text.toUtf8() + "\r\n";
   return file.write(bytes) == bytes.size() && file.flush();
 }
 

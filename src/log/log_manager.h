@@ -93,6 +93,7 @@ class LogManager : public QObject {
   static bool removeFolderFile(const QString& folder, const QString& fileName);
   //! Creates or truncates fileName in folder and writes text followed by CR LF.
   //! Returns whether the whole text was written; false for a bad fileName as above.
+  //! The text is not masked: callers pass free text through SecretMask::Apply first.
   static bool writeFolderFile(const QString& folder, const QString& fileName, const QString& text);
   //! Returns true when fileName in folder contains "Succeeded" in any letter case;
   //! false when it cannot be read or for a bad fileName as above.

@@ -70,7 +70,6 @@ TEST(SecretMaskTest, NoLogOutputShowsASecret) {
   manager.log(7, QStringLiteral("Arguments: --pwd=s3cret"), QStringLiteral("SISConfig::processCommandLine"));
   manager.log(9, QStringLiteral("Connection String From File:Dbq=x.mdb;Pwd=s3cret;"), QString());
   manager.writeBanner(QStringLiteral("Bridge s3cret"), QStringLiteral("s3cret"), QString());
-  LogManager::writeFolderFile(dir.path(), QStringLiteral("Status.tmp"), QStringLiteral("Failed\ts3cret"));
   capture.Finish();
 
   EXPECT_TRUE(capture.out.contains(
@@ -82,7 +81,6 @@ TEST(SecretMaskTest, NoLogOutputShowsASecret) {
       QByteArray("Ilvane:14:07:09: Proprietary   : Connection String From File:Dbq=x.mdb;Pwd=****;")
           .toBase64();
   EXPECT_TRUE(file.contains("proprietary:" + encoded + "\r\n"));
-  EXPECT_EQ(readFileBytes(dir.path() + QStringLiteral("/Status.tmp")), QByteArray("Failed\t****\r\n"));
   for (const QByteArray& output : {capture.out, capture.err, file}) {
     EXPECT_FALSE(output.contains("s3cret"));
     EXPECT_FALSE(output.contains("7333633352657474"));
@@ -113,6 +111,26 @@ TEST(SecretMaskTest, ShortSecretsLeaveTheLineFormatAlone) {
   EXPECT_TRUE(capture.out.endsWith("log\tError        \t14:07:09\tA::b\t**** **** in ****\n"));
   EXPECT_EQ(readFileBytes(manager.logFilePath()).mid(before),
             QByteArray("Ilvane:14:07:09: Error         A::b: **** **** in ****\r\n"));
+}
+
+// Status files are read by the front end word for word: a one-letter password
+// must not turn "Succeeded" or "Extract Running" into something else.
+TEST(SecretMaskTest, StatusFilesKeepTheirProtocolWords) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  SecretMask::Add(QStringLiteral("e"));
+  SecretMask::Add(QStringLiteral("x"));
+  const bool written = LogManager::writeFolderFile(dir.path(), QStringLiteral("Status.tmp"),
+                                                   QStringLiteral("2024/03/05 14:07:09\tSucceeded\tSucceeded"));
+  const bool running = LogManager::writeFolderFile(dir.path(), QStringLiteral("BridgeStatus.tmp"),
+                                                   QStringLiteral("2024/03/05 14:07:09\tExtract Running"));
+  SecretMask::Clear();
+  EXPECT_TRUE(written && running);
+  EXPECT_EQ(readFileBytes(dir.path() + QStringLiteral("/Status.tmp")),
+            QByteArray("2024/03/05 14:07:09\tSucceeded\tSucceeded\r\n"));
+  EXPECT_EQ(readFileBytes(dir.path() + QStringLiteral("/BridgeStatus.tmp")),
+            QByteArray("2024/03/05 14:07:09\tExtract Running\r\n"));
+  EXPECT_TRUE(LogManager::folderFileSucceeded(dir.path(), QStringLiteral("Status.tmp")));
 }
 
 }  // namespace
