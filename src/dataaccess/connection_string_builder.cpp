@@ -52,67 +52,88 @@ XString SqlServerString(const XString& source, const std::optional<XString>& use
 
 XString OracleTail(const XString& source, const std::optional<XString>& user,
                    const std::optional<XString>& password) {
-  return source + Optional(";User ID=", user) + Optional(";Password=", password) + ";Persist Security Info=True;";
+  return source + Optional(";User ID=", user) + Optional(";Password=", password) +
+         ";Persist Security Info=True;";
 }
 
 }  // namespace
 
-XString ConnectionStringBuilder::Build(int32_t type, const XString& source, const std::optional<XString>& user,
+XString ConnectionStringBuilder::Build(int32_t type, const XString& source,
+                                       const std::optional<XString>& user,
                                        const std::optional<XString>& password, const XString& dataSourceText,
                                        LogSink& sink) {
   sink.Log(8, "Build Connection String for: " + DatabaseType::Name(type), XString());
   const XString dsnForm = "DSN=" + source + Optional(";UID=", user) + Optional(";PWD=", password);
   switch (type) {
-    case 0: LogAndThrow(sink, "Can't build connection string for unknown database type.");
-    case 1: return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dataSourceText + ";Extended Properties=dBASE IV;";
-    case 2: sink.Log(8, DatabaseType::Name(type), XString()); return source;
+    case 0:
+      LogAndThrow(sink, "Can't build connection string for unknown database type.");
+    case 1:
+      return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dataSourceText +
+             ";Extended Properties=dBASE IV;";
+    case 2:
+      sink.Log(8, DatabaseType::Name(type), XString());
+      return source;
     case 3:
       return "Persist Security Info=False;Data Source=" + source + ";Collating Sequence=machine" +
              Optional(";User ID=", user) + Optional(";Password=", password) + ";";
     case 4:
       sink.Log(8, "Build Connection String: Fox Pro DBF Driver", XString());
       return "Provider=VFPOLEDB.1;Data Source=" + source + ";Collating Sequence=MACHINE";
-    case 5: return SqlServerString(source, user, password);
+    case 5:
+      return SqlServerString(source, user, password);
     case 6:
-      return "Data Source=" + source + ";User Id=" + user.value_or(XString()) + ";Password=" +
-             password.value_or(XString()) + ";";
-    case 7: return "Database=" + source;
-    case 8: return "DB2OLEDB";
+      return "Data Source=" + source + ";User Id=" + user.value_or(XString()) +
+             ";Password=" + password.value_or(XString()) + ";";
+    case 7:
+      return "Database=" + source;
+    case 8:
+      return "DB2OLEDB";
     case 9:
       return "Persist Security Info=False;Data Source=" + source + Optional(";User ID=", user) +
              Optional(";Password=", password);
     case 10:
     case 16:
-    case 19: return dsnForm;
-    case 11: return "Data Source=" + OracleTail(source, user, password);
-    case 12: return "Provider=OraOLEDB.Oracle;Data Source=" + OracleTail(source, user, password);
-    case 13: return "Provider=MSDAORA;Data Source=" + OracleTail(source, user, password);
+    case 19:
+      return dsnForm;
+    case 11:
+      return "Data Source=" + OracleTail(source, user, password);
+    case 12:
+      return "Provider=OraOLEDB.Oracle;Data Source=" + OracleTail(source, user, password);
+    case 13:
+      return "Provider=MSDAORA;Data Source=" + OracleTail(source, user, password);
     case 14:
       return "Provider=Sybase ASE OLE DB Provider;Data source=" + source + Optional(";User Id=", user) +
              Optional(";Password=", password) + ";";
-    case 15: return dsnForm + ";";
+    case 15:
+      return dsnForm + ";";
     case 18:
-      return "DSN=" + source + NonEmpty(";UID=", user) + NonEmpty(";PWD=", password) + ";ISOLATIONLEVEL=1" + ";";
+      return "DSN=" + source + NonEmpty(";UID=", user) + NonEmpty(";PWD=", password) + ";ISOLATIONLEVEL=1" +
+             ";";
     case 20:
     case 21:
-      return "DSN=" + source + ";Uid=" + user.value_or(XString()) + ";Pwd=" + password.value_or(XString()) + ";";
-    default: LogAndThrow(sink, "Database type not yet defined for BuildConnectionString, please define.");
+      return "DSN=" + source + ";Uid=" + user.value_or(XString()) + ";Pwd=" + password.value_or(XString()) +
+             ";";
+    default:
+      LogAndThrow(sink, "Database type not yet defined for BuildConnectionString, please define.");
   }
 }
 
-XString ConnectionStringBuilder::BuildFromFile(int32_t type, const XFileSpec& file, const XFileSpec& securityFile,
-                                               const XString& user, const XString& password, LogSink& sink) {
+XString ConnectionStringBuilder::BuildFromFile(int32_t type, const XFileSpec& file,
+                                               const XFileSpec& securityFile, const XString& user,
+                                               const XString& password, LogSink& sink) {
   const XString path = file.Path();
   const auto make = [&](const XString& secret) {
     XString text;
     switch (type) {
-      case 1: return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Extended Properties=dBASE III;";
+      case 1:
+        return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Extended Properties=dBASE III;";
       case 3:
       case 4:
         text = "Provider=VFPOLEDB.1;Data Source=" + (type == 3 ? path : FolderOf(path));
         if (!user.IsEmpty()) text += ";User ID=" + user;
         if (!secret.IsEmpty()) text += ";Password=\"" + secret + "\";";
-        return text + (type == 3 ? ";Collating Sequence=machine" : ";SourceType=DBF;Collating Sequence=machine");
+        return text +
+               (type == 3 ? ";Collating Sequence=machine" : ";SourceType=DBF;Collating Sequence=machine");
       case 9: {
         text = "Driver={Microsoft Access Driver (*.mdb)};Dbq=" + path;
         const XString security = securityFile.Path();
@@ -121,7 +142,8 @@ XString ConnectionStringBuilder::BuildFromFile(int32_t type, const XFileSpec& fi
         if (!user.IsEmpty()) text += ";Uid=" + user;
         return text + ";Pwd=" + secret + ";";
       }
-      default: LogAndThrow(sink, "Database type not yet defined for BuildConnectionStringFromFile, please define.");
+      default:
+        LogAndThrow(sink, "Database type not yet defined for BuildConnectionStringFromFile, please define.");
     }
   };
   const XString text = make(password);

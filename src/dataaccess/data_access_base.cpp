@@ -36,7 +36,9 @@ ColumnFormatter DataAccessBase::Bind(TextFormatter formatter) {
   return [this, formatter] { return (this->*formatter)(); };
 }
 
-XString DataAccessBase::GetString(const ODBCField*) { return XString(); }
+XString DataAccessBase::GetString(const ODBCField*) {
+  return XString();
+}
 
 XString DataAccessBase::GetTrimmedString(const ODBCField* field) {
   XString text = GetString(field);
@@ -51,24 +53,44 @@ XString DataAccessBase::GetSingleLineString(const ODBCField* field) {
   return WithSpaces(text, "\t\r\n");
 }
 
-int32_t DataAccessBase::GetInt(const ODBCField*) { return 0; }
-float DataAccessBase::GetFloat(const ODBCField*) { return 0.0f; }
-double DataAccessBase::GetDouble(const ODBCField*) { return 0.0; }
-bool DataAccessBase::GetBool(const ODBCField*) { return false; }
-XDate DataAccessBase::GetDate(const ODBCField*) { return XDate(); }
-XDateTime DataAccessBase::GetDateTime(const ODBCField*) { return XDateTime(); }
-XTime DataAccessBase::GetTime(const ODBCField*) { return XTime(); }
+int32_t DataAccessBase::GetInt(const ODBCField*) {
+  return 0;
+}
+float DataAccessBase::GetFloat(const ODBCField*) {
+  return 0.0f;
+}
+double DataAccessBase::GetDouble(const ODBCField*) {
+  return 0.0;
+}
+bool DataAccessBase::GetBool(const ODBCField*) {
+  return false;
+}
+XDate DataAccessBase::GetDate(const ODBCField*) {
+  return XDate();
+}
+XDateTime DataAccessBase::GetDateTime(const ODBCField*) {
+  return XDateTime();
+}
+XTime DataAccessBase::GetTime(const ODBCField*) {
+  return XTime();
+}
 
 ODBCField* DataAccessBase::CurrentField() const {
   const SISExpColumn* column = CurrentColumn();
   return column != nullptr ? column->sourceField : nullptr;
 }
 
-bool DataAccessBase::AcceptRecord() { return true; }
+bool DataAccessBase::AcceptRecord() {
+  return true;
+}
 
-XString DataAccessBase::FormatText() { return GetSingleLineString(CurrentField()); }
+XString DataAccessBase::FormatText() {
+  return GetSingleLineString(CurrentField());
+}
 
-XString DataAccessBase::FormatTrimmedText() { return GetTrimmedString(CurrentField()); }
+XString DataAccessBase::FormatTrimmedText() {
+  return GetTrimmedString(CurrentField());
+}
 
 XString DataAccessBase::FormatUpperText() {
   XString text = FormatText();
@@ -76,13 +98,21 @@ XString DataAccessBase::FormatUpperText() {
   return text;
 }
 
-XString DataAccessBase::FormatQuotedText() { return FormatText().Quoted(); }
+XString DataAccessBase::FormatQuotedText() {
+  return FormatText().Quoted();
+}
 
-XString DataAccessBase::FormatZeroBlankText() { return ZeroBlank(FormatText()); }
+XString DataAccessBase::FormatZeroBlankText() {
+  return ZeroBlank(FormatText());
+}
 
-XString DataAccessBase::ZeroBlank(const XString& text) { return text == "0" ? XString() : text; }
+XString DataAccessBase::ZeroBlank(const XString& text) {
+  return text == "0" ? XString() : text;
+}
 
-XString DataAccessBase::FormatZeroAsBlank() { return ZeroBlank(FormatText()); }
+XString DataAccessBase::FormatZeroAsBlank() {
+  return ZeroBlank(FormatText());
+}
 
 XString DataAccessBase::FormatNABlankText() {
   const XString text = FormatText();
@@ -96,69 +126,112 @@ XString DataAccessBase::FormattedPhone(const XString& text) {
   return result;
 }
 
-XString DataAccessBase::FormatPhoneColumn() { return FormattedPhone(FormatNABlankText()); }
+XString DataAccessBase::FormatPhoneColumn() {
+  return FormattedPhone(FormatNABlankText());
+}
 
-XString DataAccessBase::FormatNoLineBreaks() { return WithSpaces(FormatText(), "\r\n"); }
+XString DataAccessBase::FormatNoLineBreaks() {
+  return WithSpaces(FormatText(), "\r\n");
+}
 
-XString DataAccessBase::FormatNoTabsOrLineBreaks() { return LineBreaksToSpaces(FormatText()); }
+XString DataAccessBase::FormatNoTabsOrLineBreaks() {
+  return LineBreaksToSpaces(FormatText());
+}
 
-XString DataAccessBase::LineBreaksToSpaces(const XString& text) { return WithSpaces(text, "\t\r\n"); }
+XString DataAccessBase::LineBreaksToSpaces(const XString& text) {
+  return WithSpaces(text, "\t\r\n");
+}
 
-XString DataAccessBase::FormatCurrency() { return "$" + XString(GetDouble(CurrentField()), 2); }
+XString DataAccessBase::FormatCurrency() {
+  return "$" + XString(GetDouble(CurrentField()), 2);
+}
 
-XString DataAccessBase::FormatDate() { return GetDate(CurrentField()).Format(kDateFormat); }
+XString DataAccessBase::FormatDate() {
+  return GetDate(CurrentField()).Format(kDateFormat);
+}
 
 XString DataAccessBase::FormatDate1900Blank(const ODBCField* field) {
   const XDate date = GetDate(field != nullptr ? field : CurrentField());
   return date == XDate(1900, 1, 1) ? XString() : date.Format(kDateFormat);
 }
 
-XString DataAccessBase::FormatDate1900BlankColumn() { return FormatDate1900Blank(CurrentField()); }
+XString DataAccessBase::FormatDate1900BlankColumn() {
+  return FormatDate1900Blank(CurrentField());
+}
 
 XString DataAccessBase::FormatDateSentinelsBlank(const ODBCField* field) {
   const XDate date = GetDate(field != nullptr ? field : CurrentField());
   // Placeholder dates the SIS stores for "no date".
-  if (date.IsNull() || date == XDate(1600, 1, 1) || date == XDate(1899, 12, 30) || date == XDate(1900, 1, 1)) {
+  if (date.IsNull() || date == XDate(1600, 1, 1) || date == XDate(1899, 12, 30) ||
+      date == XDate(1900, 1, 1)) {
     return XString();
   }
   return date.Format(kDateFormat);
 }
 
-XString DataAccessBase::FormatDateSentinelsBlankColumn() { return FormatDateSentinelsBlank(CurrentField()); }
+XString DataAccessBase::FormatDateSentinelsBlankColumn() {
+  return FormatDateSentinelsBlank(CurrentField());
+}
 
-XString DataAccessBase::FormatDateZeroBlank() { return ZeroBlank(FormatDate()); }
+XString DataAccessBase::FormatDateZeroBlank() {
+  return ZeroBlank(FormatDate());
+}
 
-XString DataAccessBase::FormatTime() { return GetTime(CurrentField()).Format(kTimeFormat); }
+XString DataAccessBase::FormatTime() {
+  return GetTime(CurrentField()).Format(kTimeFormat);
+}
 
-XString DataAccessBase::FormatDateTime() { return GetDateTime(CurrentField()).Format(kDateTimeFormat); }
+XString DataAccessBase::FormatDateTime() {
+  return GetDateTime(CurrentField()).Format(kDateTimeFormat);
+}
 
-XString DataAccessBase::FormatDateOfDateTime() { return GetDateTime(CurrentField()).Format(kDateFormat); }
+XString DataAccessBase::FormatDateOfDateTime() {
+  return GetDateTime(CurrentField()).Format(kDateFormat);
+}
 
-XString DataAccessBase::FormatInteger() { return XString::Printf("%d", GetInt(CurrentField())); }
+XString DataAccessBase::FormatInteger() {
+  return XString::Printf("%d", GetInt(CurrentField()));
+}
 
-XString DataAccessBase::FormatZeroBlankInteger() { return ZeroBlank(FormatInteger()); }
+XString DataAccessBase::FormatZeroBlankInteger() {
+  return ZeroBlank(FormatInteger());
+}
 
 bool DataAccessBase::GetTruthValue(const ODBCField* field) {
   return GetBool(field != nullptr ? field : CurrentField());
 }
 
-XString DataAccessBase::YesNo(bool value) { return XString(value ? "Yes" : "No"); }
+XString DataAccessBase::YesNo(bool value) {
+  return XString(value ? "Yes" : "No");
+}
 
-XString DataAccessBase::FormatYesNo() { return YesNo(GetBool(CurrentField())); }
+XString DataAccessBase::FormatYesNo() {
+  return YesNo(GetBool(CurrentField()));
+}
 
-XString DataAccessBase::FormatNoYes() { return YesNo(!GetBool(CurrentField())); }
+XString DataAccessBase::FormatNoYes() {
+  return YesNo(!GetBool(CurrentField()));
+}
 
 XString DataAccessBase::FormatNoYesOf(const ODBCField* field) {
   return field == nullptr ? XString("Yes") : YesNo(!GetBool(field));
 }
 
-XString DataAccessBase::YesBlank(bool value) { return value ? XString("Yes") : XString(); }
+XString DataAccessBase::YesBlank(bool value) {
+  return value ? XString("Yes") : XString();
+}
 
-XString DataAccessBase::FormatYesBlank() { return YesBlank(GetBool(CurrentField())); }
+XString DataAccessBase::FormatYesBlank() {
+  return YesBlank(GetBool(CurrentField()));
+}
 
-XString DataAccessBase::FormatYesBlankOf(const ODBCField* field) { return YesBlank(GetBool(field)); }
+XString DataAccessBase::FormatYesBlankOf(const ODBCField* field) {
+  return YesBlank(GetBool(field));
+}
 
-XString DataAccessBase::FormatOneZero() { return XString(GetBool(CurrentField()) ? "1" : "0"); }
+XString DataAccessBase::FormatOneZero() {
+  return XString(GetBool(CurrentField()) ? "1" : "0");
+}
 
 XString DataAccessBase::FormatYesNoToOneZero() {
   const XString text = FormatText();
@@ -181,9 +254,13 @@ XString DataAccessBase::FormatWholeNumber(const ODBCField* field) {
   return XString(static_cast<double>(GetFloat(field != nullptr ? field : CurrentField())), 0);
 }
 
-XString DataAccessBase::FormatWholeNumberColumn() { return FormatWholeNumber(CurrentField()); }
+XString DataAccessBase::FormatWholeNumberColumn() {
+  return FormatWholeNumber(CurrentField());
+}
 
-XString DataAccessBase::FormatWholeNumberOf(const ODBCField* field) { return FormatWholeNumber(field); }
+XString DataAccessBase::FormatWholeNumberOf(const ODBCField* field) {
+  return FormatWholeNumber(field);
+}
 
 XString DataAccessBase::FormatFeeKind() {
   const XString text = FormatText();
@@ -193,17 +270,29 @@ XString DataAccessBase::FormatFeeKind() {
   return text;
 }
 
-XString DataAccessBase::GsPrefix(const XString& text) { return "gs_" + text; }
+XString DataAccessBase::GsPrefix(const XString& text) {
+  return "gs_" + text;
+}
 
-XString DataAccessBase::FormatGsPrefix() { return GsPrefix(FormatText()); }
+XString DataAccessBase::FormatGsPrefix() {
+  return GsPrefix(FormatText());
+}
 
-void DataAccessBase::BuildRelationshipTable() { m_Relationships = RelationshipKinds(); }
+void DataAccessBase::BuildRelationshipTable() {
+  m_Relationships = RelationshipKinds();
+}
 
-XString DataAccessBase::RelationshipKind(const XString& text) { return m_Relationships.Kind(text); }
+XString DataAccessBase::RelationshipKind(const XString& text) {
+  return m_Relationships.Kind(text);
+}
 
-XString DataAccessBase::FormatEmpty() { return XString(); }
+XString DataAccessBase::FormatEmpty() {
+  return XString();
+}
 
-XString DataAccessBase::FormatSport() { return XString("SPORT"); }
+XString DataAccessBase::FormatSport() {
+  return XString("SPORT");
+}
 
 XString DataAccessBase::FormatPhoneWithExtension(const ODBCField* number, const ODBCField* extension) {
   return FormattedPhone(JoinNonEmpty(GetSingleLineString(number), GetSingleLineString(extension), " x"));
@@ -213,4 +302,6 @@ XString DataAccessBase::FormatPhone(const XString& text, XString* complaint) {
   return PhoneFormatter::FormatPhone(text, complaint);
 }
 
-XString DataAccessBase::SchoolYearText(const XString& text) { return ::SchoolYearText(text); }
+XString DataAccessBase::SchoolYearText(const XString& text) {
+  return ::SchoolYearText(text);
+}

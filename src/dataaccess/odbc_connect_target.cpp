@@ -5,12 +5,16 @@
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-XString FromView(std::string_view view) { return XString::FromStd(view); }
+XString FromView(std::string_view view) {
+  return XString::FromStd(view);
+}
 
 // Cuts "<marker><value>" off the front of rest when rest starts with marker; the value
 // runs up to the next occurrence of any of the following markers (or to the end).
@@ -62,7 +66,10 @@ bool OdbcConnectTarget::ParseProviderForm(const XString& connectionString, OdbcC
   if (!TakeValue(&text, "Data Source=", {";"}, &dsn)) return false;
   const bool trusted = EndsWith(text, ";Trusted_Connection=yes");
   if (trusted) text = text.substr(0, text.size() - std::string_view(";Trusted_Connection=yes").size());
-  TakeValue(&text, ";Database=", trusted ? std::initializer_list<std::string_view>{} : std::initializer_list<std::string_view>{";User ID="}, &database);
+  TakeValue(&text, ";Database=",
+            trusted ? std::initializer_list<std::string_view>{}
+                    : std::initializer_list<std::string_view>{";User ID="},
+            &database);
   if (!trusted) {
     if (!TakeValue(&text, ";User ID=", {";Password="}, &user)) return false;
     // The password closes the string: whatever follows its marker is the password.
@@ -112,7 +119,8 @@ bool OdbcConnectTarget::ParseAccessForm(const XString& connectionString, OdbcCon
 
 OdbcConnectTarget OdbcConnectTarget::Parse(const XString& connectionString) {
   OdbcConnectTarget target;
-  if (ParseProviderForm(connectionString, &target) || ParseAccessForm(connectionString, &target)) return target;
+  if (ParseProviderForm(connectionString, &target) || ParseAccessForm(connectionString, &target))
+    return target;
   target = OdbcConnectTarget();
   target.driverConnect_ = connectionString;
   return target;

@@ -8,9 +8,13 @@
 
 namespace {
 
-SQLCHAR* Chars(const XString& text) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.CStr())); }
+SQLCHAR* Chars(const XString& text) {
+  return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.CStr()));
+}
 
-SQLPOINTER IntegerAttribute(SQLULEN value) { return reinterpret_cast<SQLPOINTER>(value); }
+SQLPOINTER IntegerAttribute(SQLULEN value) {
+  return reinterpret_cast<SQLPOINTER>(value);
+}
 
 // Drivers without catalogues (SQLite) refuse the attribute in one of these ways; the
 // connection is still usable, so those refusals are not errors.
@@ -49,18 +53,20 @@ void OdbcConnection::Open(const XString& connectionString) {
   OdbcException::Check(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc), SQL_HANDLE_ENV, env_, "SQLAllocHandle");
   try {
     // The bridge only ever reads the SIS database.
-    OdbcException::Check(SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, IntegerAttribute(SQL_MODE_READ_ONLY), 0),
-                         SQL_HANDLE_DBC, dbc, "SQLSetConnectAttr");
-    OdbcException::Check(SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, IntegerAttribute(kLoginTimeoutSeconds), 0),
-                         SQL_HANDLE_DBC, dbc, "SQLSetConnectAttr");
+    OdbcException::Check(
+        SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, IntegerAttribute(SQL_MODE_READ_ONLY), 0), SQL_HANDLE_DBC,
+        dbc, "SQLSetConnectAttr");
+    OdbcException::Check(
+        SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, IntegerAttribute(kLoginTimeoutSeconds), 0),
+        SQL_HANDLE_DBC, dbc, "SQLSetConnectAttr");
     if (target.GetMethod() == OdbcConnectTarget::Method::SqlConnect) {
       OdbcException::Check(SQLConnect(dbc, Chars(target.DataSource()), SQL_NTS, Chars(target.User()), SQL_NTS,
                                       Chars(target.Password()), SQL_NTS),
                            SQL_HANDLE_DBC, dbc, "SQLConnect");
     } else {
       SQLSMALLINT outLength = 0;
-      OdbcException::Check(SQLDriverConnect(dbc, nullptr, Chars(target.DriverConnectString()), SQL_NTS, nullptr, 0,
-                                            &outLength, SQL_DRIVER_NOPROMPT),
+      OdbcException::Check(SQLDriverConnect(dbc, nullptr, Chars(target.DriverConnectString()), SQL_NTS,
+                                            nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT),
                            SQL_HANDLE_DBC, dbc, "SQLDriverConnect");
     }
   } catch (...) {
@@ -71,8 +77,9 @@ void OdbcConnection::Open(const XString& connectionString) {
   try {
     if (!target.Catalog().IsEmpty()) {
       try {
-        OdbcException::Check(SQLSetConnectAttr(dbc_, SQL_ATTR_CURRENT_CATALOG, Chars(target.Catalog()), SQL_NTS),
-                             SQL_HANDLE_DBC, dbc_, "SQLSetConnectAttr");
+        OdbcException::Check(
+            SQLSetConnectAttr(dbc_, SQL_ATTR_CURRENT_CATALOG, Chars(target.Catalog()), SQL_NTS),
+            SQL_HANDLE_DBC, dbc_, "SQLSetConnectAttr");
       } catch (const OdbcException& e) {
         if (!IsUnsupportedOption(e)) throw;
       }
@@ -103,7 +110,8 @@ void OdbcConnection::Close() {
   FreeConnection();
 }
 
-std::unique_ptr<OdbcRecordSet> OdbcConnection::Execute(const XString& sql, OdbcRecordSet::Cursor cursor) const {
+std::unique_ptr<OdbcRecordSet> OdbcConnection::Execute(const XString& sql,
+                                                       OdbcRecordSet::Cursor cursor) const {
   if (dbc_ == SQL_NULL_HDBC) throw XException("The connection is not open.");
   return std::make_unique<OdbcRecordSet>(dbc_, sql, cursor, kQueryTimeoutSeconds);
 }

@@ -50,15 +50,22 @@ ODBCDataAccess::~ODBCDataAccess() {
   }
 }
 
-XString ODBCDataAccess::DatabaseTypeName() const { return DatabaseType::Name(m_DatabaseType); }
+XString ODBCDataAccess::DatabaseTypeName() const {
+  return DatabaseType::Name(m_DatabaseType);
+}
 
-XString ODBCDataAccess::DbmsName() const { return m_Connection->DbmsName(); }
+XString ODBCDataAccess::DbmsName() const {
+  return m_Connection->DbmsName();
+}
 
-ValueTranslator ODBCDataAccess::Translator() { return ValueTranslator(m_DatabaseType, this); }
+ValueTranslator ODBCDataAccess::Translator() {
+  return ValueTranslator(m_DatabaseType, this);
+}
 
 // ---- Query description --------------------------------------------------------
 
-ODBCTable* ODBCDataAccess::AddTable(const XString& name, const XString& alias, bool required, const XString& source) {
+ODBCTable* ODBCDataAccess::AddTable(const XString& name, const XString& alias, bool required,
+                                    const XString& source) {
   return m_Query.AddTable(name, alias, required, source);
 }
 
@@ -85,11 +92,15 @@ void ODBCDataAccess::AddCondition(const XString& conjunction, ODBCField* field, 
   m_Query.AddCondition(conjunction, field, op, value, groupLevel);
 }
 
-void ODBCDataAccess::AddOrder(ODBCField* field, int32_t descending) { m_Query.AddOrder(field, descending); }
+void ODBCDataAccess::AddOrder(ODBCField* field, int32_t descending) {
+  m_Query.AddOrder(field, descending);
+}
 
 // ---- SQL text and schema ----------------------------------------------------------
 
-XString ODBCDataAccess::BuildQuery() { return SqlBuilder::BuildQuery(m_Query, m_DatabaseType, m_DataSource, *this); }
+XString ODBCDataAccess::BuildQuery() {
+  return SqlBuilder::BuildQuery(m_Query, m_DatabaseType, m_DataSource, *this);
+}
 
 XString ODBCDataAccess::SQLDate(const XDate& date, int32_t type) const {
   return SqlBuilder::SQLDate(date, type == 0 ? m_DatabaseType : type);
@@ -106,7 +117,8 @@ bool ODBCDataAccess::TrialQuery(const XString& sql) {
 
 XString ODBCDataAccess::ExistenceText(const ExistsRule& rule, const XString& table, const XString& column) {
   if (rule.trial != nullptr) {
-    const XString trial = SqlBuilder::ExistsQuery(rule.trial, rule.trialArgs, table, column, rule.tableQuotesToSingle);
+    const XString trial =
+        SqlBuilder::ExistsQuery(rule.trial, rule.trialArgs, table, column, rule.tableQuotesToSingle);
     if (TrialQuery(trial)) return trial;
     if (rule.logTrialFailure) {
       Log(8, "TrialQuery Failed.  Trying Count");
@@ -116,7 +128,8 @@ XString ODBCDataAccess::ExistenceText(const ExistsRule& rule, const XString& tab
   return SqlBuilder::ExistsQuery(rule.query, rule.args, table, column, rule.tableQuotesToSingle);
 }
 
-bool ODBCDataAccess::JudgeExists(const XString& sql, ExistsJudge judge, bool logSteps, const char* unknownError) {
+bool ODBCDataAccess::JudgeExists(const XString& sql, ExistsJudge judge, bool logSteps,
+                                 const char* unknownError) {
   try {
     std::unique_ptr<OdbcRecordSet> check = m_Connection->Execute(sql, OdbcRecordSet::Cursor::ForwardOnly);
     if (logSteps) Log(8, "Query Succeeded.");
@@ -217,7 +230,9 @@ XString ODBCDataAccess::BuildConnectionStringFromFile(const XFileSpec& file, con
   return ConnectionStringBuilder::BuildFromFile(m_DatabaseType, file, securityFile, user, password, *this);
 }
 
-void ODBCDataAccess::MaskPassword(XString& text) { ConnectionStringBuilder::MaskPassword(text); }
+void ODBCDataAccess::MaskPassword(XString& text) {
+  ConnectionStringBuilder::MaskPassword(text);
+}
 
 // ---- Connection -------------------------------------------------------------------
 
@@ -246,9 +261,13 @@ void ODBCDataAccess::Disconnect() {
   }
 }
 
-bool ODBCDataAccess::IsConnected() const { return m_Connection->IsOpen(); }
+bool ODBCDataAccess::IsConnected() const {
+  return m_Connection->IsOpen();
+}
 
-void ODBCDataAccess::Reconnect() { Connect(m_ConnectionString); }
+void ODBCDataAccess::Reconnect() {
+  Connect(m_ConnectionString);
+}
 
 void ODBCDataAccess::ConnectForRun(const XString& connectionString, bool keepConnected) {
   StartPDEWriter();
@@ -263,7 +282,8 @@ void ODBCDataAccess::ConnectForRun(const XString& connectionString, bool keepCon
   }
 }
 
-bool ODBCDataAccess::TableExistsWithConnect(const XString& connectionString, const XString& table, bool keep) {
+bool ODBCDataAccess::TableExistsWithConnect(const XString& connectionString, const XString& table,
+                                            bool keep) {
   const bool connectedHere = !IsConnected();
   if (connectedHere) Connect(connectionString);
   const bool exists = DoTableExists(table);
@@ -291,7 +311,8 @@ int32_t ODBCDataAccess::RunQuery(const XString& sql) {
   } catch (const OdbcException& e) {
     const XString error = FormatComError(e);
     Log(9, "RunQuery: While executing: " + sql + ", " + error);
-    if (error.Find("ORA-03135") != XString::npos || error.Find("ORA-03113") != XString::npos) return kConnectionLost;
+    if (error.Find("ORA-03135") != XString::npos || error.Find("ORA-03113") != XString::npos)
+      return kConnectionLost;
     if (error.Find("ORA-12170") != XString::npos) return kConnectTimedOut;
     throw XException("While executing query: " + FormatComError(e));
   } catch (const XException& e) {
@@ -300,9 +321,13 @@ int32_t ODBCDataAccess::RunQuery(const XString& sql) {
   return 0;
 }
 
-int32_t ODBCDataAccess::RunTableQuery() { return RunQuery(BuildQuery()); }
+int32_t ODBCDataAccess::RunTableQuery() {
+  return RunQuery(BuildQuery());
+}
 
-bool ODBCDataAccess::RunTableQueryOK() { return RunTableQuery() == 0; }
+bool ODBCDataAccess::RunTableQueryOK() {
+  return RunTableQuery() == 0;
+}
 
 bool ODBCDataAccess::OpenTable(bool retry) {
   Log(8, "Opening " + TableName() + " table/query.", "DataAccessBase::OpenTable");
@@ -474,19 +499,23 @@ Result ODBCDataAccess::ReadDateValue(const ODBCField* field, Read read) {
 }
 
 XDate ODBCDataAccess::GetDate(const ODBCField* field) {
-  return ReadDateValue<XDate>(field, [](const ValueTranslator& t, const OdbcValue& v) { return t.ToDate(v); });
+  return ReadDateValue<XDate>(field,
+                              [](const ValueTranslator& t, const OdbcValue& v) { return t.ToDate(v); });
 }
 
 XDateTime ODBCDataAccess::GetDateTime(const ODBCField* field) {
-  return ReadDateValue<XDateTime>(field,
-                                  [](const ValueTranslator& t, const OdbcValue& v) { return t.ToDateTime(v); });
+  return ReadDateValue<XDateTime>(
+      field, [](const ValueTranslator& t, const OdbcValue& v) { return t.ToDateTime(v); });
 }
 
 XTime ODBCDataAccess::GetTime(const ODBCField* field) {
-  return ReadDateValue<XTime>(field, [](const ValueTranslator& t, const OdbcValue& v) { return t.ToTime(v); });
+  return ReadDateValue<XTime>(field,
+                              [](const ValueTranslator& t, const OdbcValue& v) { return t.ToTime(v); });
 }
 
-int32_t ODBCDataAccess::ColumnCount() const { return m_RecordSet ? m_RecordSet->ColumnCount() : 0; }
+int32_t ODBCDataAccess::ColumnCount() const {
+  return m_RecordSet ? m_RecordSet->ColumnCount() : 0;
+}
 
 XString ODBCDataAccess::ColumnName(int32_t column) const {
   if (!m_RecordSet || column < 0 || column >= m_RecordSet->ColumnCount()) return XString();

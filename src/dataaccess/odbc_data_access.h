@@ -58,7 +58,8 @@ class ODBCDataAccess : public DataAccessBase, public SchemaProbe {
   //! Empties the description.
   void ResetQuery() { m_Query.Reset(); }
   //! See QueryDescription::AddTable.
-  ODBCTable* AddTable(const XString& name, const XString& alias, bool required, const XString& source = XString());
+  ODBCTable* AddTable(const XString& name, const XString& alias, bool required,
+                      const XString& source = XString());
   //! See QueryDescription::AddField.
   ODBCField* AddField(ODBCTable* table, const XString& column, bool required);
   //! See QueryDescription::AddFieldExpression.
@@ -95,7 +96,8 @@ class ODBCDataAccess : public DataAccessBase, public SchemaProbe {
 
   // ---- Connection strings ---------------------------------------------------
   //! See ConnectionStringBuilder::Build (user, password: nullopt when not supplied).
-  virtual XString BuildConnectionString(const XString& source, const std::optional<XString>& user = std::nullopt,
+  virtual XString BuildConnectionString(const XString& source,
+                                        const std::optional<XString>& user = std::nullopt,
                                         const std::optional<XString>& password = std::nullopt);
   //! See ConnectionStringBuilder::BuildFromFile.
   virtual XString BuildConnectionStringFromFile(const XFileSpec& file, const XFileSpec& securityFile,
@@ -157,8 +159,8 @@ class ODBCDataAccess : public DataAccessBase, public SchemaProbe {
   //! without a field). A missing optional column adds nothing and answers null.
   //! headerColumn (when not null) goes to the header, with custom (when not null) as
   //! its custom field; with list given both go to that list instead of the writer.
-  ODBCField* AddFieldColumn(ODBCTable* table, const XString& column, ColumnFormatter formatter, int32_t command,
-                            bool required, const XString* headerColumn = nullptr,
+  ODBCField* AddFieldColumn(ODBCTable* table, const XString& column, ColumnFormatter formatter,
+                            int32_t command, bool required, const XString* headerColumn = nullptr,
                             const CustomFieldData* custom = nullptr, SISExpCustomFieldList* list = nullptr);
   //! Closes the query, empties the columns, runs ResetTableState and finishes the table.
   void EndTable();

@@ -32,8 +32,8 @@ XString OdbcException::Format(const XString& call, const std::vector<OdbcDiagRec
                                    record.message.CStr()));
   }
   XString state = records.empty() ? XString("HY000") : records.front().sqlState;
-  XString meaning = records.empty() ? XString("No diagnostic information from the driver")
-                                    : records.front().message;
+  XString meaning =
+      records.empty() ? XString("No diagnostic information from the driver") : records.front().message;
   text += Capped(XString::Printf("COM Error Code = %s, Code Meaning = %s\r\nSource = %s, Description = %s",
                                  state.CStr(), meaning.CStr(), call.CStr(), meaning.CStr()));
   return text;

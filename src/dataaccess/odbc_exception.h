@@ -10,9 +10,9 @@
 
 //! One diagnostic record of a failed ODBC call.
 struct OdbcDiagRecord {
-  XString sqlState;      //!< five-character SQLSTATE, e.g. "IM002"
-  int32_t nativeError;   //!< the driver's own error number
-  XString message;       //!< the driver's message text
+  XString sqlState;     //!< five-character SQLSTATE, e.g. "IM002"
+  int32_t nativeError;  //!< the driver's own error number
+  XString message;      //!< the driver's message text
 };
 
 //! A failed ODBC call. Its message is the formatted error text (see Format), so a

@@ -6,25 +6,28 @@
 #include "dataaccess/odbc_value_reader.h"
 #include "foundation/x_exception.h"
 
-OdbcRecordSet::OdbcRecordSet(SQLHDBC connection, const XString& sql, Cursor cursor, int32_t queryTimeoutSeconds)
+OdbcRecordSet::OdbcRecordSet(SQLHDBC connection, const XString& sql, Cursor cursor,
+                             int32_t queryTimeoutSeconds)
     : cursor_(cursor) {
   OdbcException::Check(SQLAllocHandle(SQL_HANDLE_STMT, connection, &stmt_), SQL_HANDLE_DBC, connection,
                        "SQLAllocHandle");
   try {
     // Not every driver honours a query timeout; a refusal is not worth failing the query.
-    SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(queryTimeoutSeconds)),
-                   0);
+    SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT,
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(queryTimeoutSeconds)), 0);
     XString text = sql;
-    OdbcException::Check(SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.CStr())), SQL_NTS),
-                         SQL_HANDLE_STMT, stmt_, "SQLExecDirect");
+    OdbcException::Check(
+        SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.CStr())), SQL_NTS),
+        SQL_HANDLE_STMT, stmt_, "SQLExecDirect");
     SQLSMALLINT count = 0;
     OdbcException::Check(SQLNumResultCols(stmt_, &count), SQL_HANDLE_STMT, stmt_, "SQLNumResultCols");
     for (SQLUSMALLINT i = 1; i <= count; ++i) {
       SQLCHAR name[256] = {0};
       SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
       SQLULEN size = 0;
-      OdbcException::Check(SQLDescribeCol(stmt_, i, name, sizeof name, &nameLength, &type, &size, &digits, &nullable),
-                           SQL_HANDLE_STMT, stmt_, "SQLDescribeCol");
+      OdbcException::Check(
+          SQLDescribeCol(stmt_, i, name, sizeof name, &nameLength, &type, &size, &digits, &nullable),
+          SQL_HANDLE_STMT, stmt_, "SQLDescribeCol");
       columns_.push_back({XString(reinterpret_cast<const char*>(name)), type});
     }
     std::vector<OdbcValue> row;
@@ -44,7 +47,9 @@ OdbcRecordSet::OdbcRecordSet(SQLHDBC connection, const XString& sql, Cursor curs
   }
 }
 
-OdbcRecordSet::~OdbcRecordSet() { Release(); }
+OdbcRecordSet::~OdbcRecordSet() {
+  Release();
+}
 
 void OdbcRecordSet::Release() {
   if (stmt_ != SQL_NULL_HSTMT) {
@@ -97,12 +102,14 @@ void OdbcRecordSet::MoveNext() {
 }
 
 const OdbcColumn& OdbcRecordSet::Column(int32_t index) const {
-  if (index < 0 || index >= ColumnCount()) throw XException(XString::Printf("Column %d does not exist.", index));
+  if (index < 0 || index >= ColumnCount())
+    throw XException(XString::Printf("Column %d does not exist.", index));
   return columns_[static_cast<size_t>(index)];
 }
 
 const OdbcValue& OdbcRecordSet::Value(int32_t index) const {
-  if (index < 0 || index >= ColumnCount()) throw XException(XString::Printf("Column %d does not exist.", index));
+  if (index < 0 || index >= ColumnCount())
+    throw XException(XString::Printf("Column %d does not exist.", index));
   if (eof_ || rows_.empty()) throw XException("No current record.");
   const size_t rowIndex = cursor_ == Cursor::Static ? static_cast<size_t>(position_) : 0;
   return rows_[rowIndex][static_cast<size_t>(index)];

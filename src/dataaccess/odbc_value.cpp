@@ -22,9 +22,13 @@ OdbcValue OdbcValue::Real(Kind kind, double value) {
   return v;
 }
 
-OdbcValue OdbcValue::Bool(bool value) { return Integer(VT_BOOL, value ? 1 : 0); }
+OdbcValue OdbcValue::Bool(bool value) {
+  return Integer(VT_BOOL, value ? 1 : 0);
+}
 
-OdbcValue OdbcValue::Date(double automationDate) { return Real(VT_DATE, automationDate); }
+OdbcValue OdbcValue::Date(double automationDate) {
+  return Real(VT_DATE, automationDate);
+}
 
 OdbcValue OdbcValue::Text(const XString& text) {
   OdbcValue v;
@@ -40,7 +44,9 @@ OdbcValue OdbcValue::Decimal(const XString& digits) {
   return v;
 }
 
-OdbcValue OdbcValue::Currency(int64_t scaledBy10000) { return Integer(VT_CY, scaledBy10000); }
+OdbcValue OdbcValue::Currency(int64_t scaledBy10000) {
+  return Integer(VT_CY, scaledBy10000);
+}
 
 double OdbcValue::DecimalValue() const {
   // Drivers hand DECIMAL/NUMERIC over as plain text ("-12.50"); the C locale of the

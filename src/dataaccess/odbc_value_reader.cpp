@@ -56,26 +56,37 @@ bool FetchText(SQLHSTMT stmt, SQLUSMALLINT column, std::string* text) {
 
 OdbcValue::Kind OdbcValueReader::KindForSqlType(SQLSMALLINT sqlType) {
   switch (sqlType) {
-    case SQL_SMALLINT: return OdbcValue::VT_I2;
-    case SQL_INTEGER: return OdbcValue::VT_I4;
-    case SQL_BIGINT: return OdbcValue::VT_I8;
-    case SQL_TINYINT: return OdbcValue::VT_UI1;
-    case SQL_BIT: return OdbcValue::VT_BOOL;
-    case SQL_REAL: return OdbcValue::VT_R4;
+    case SQL_SMALLINT:
+      return OdbcValue::VT_I2;
+    case SQL_INTEGER:
+      return OdbcValue::VT_I4;
+    case SQL_BIGINT:
+      return OdbcValue::VT_I8;
+    case SQL_TINYINT:
+      return OdbcValue::VT_UI1;
+    case SQL_BIT:
+      return OdbcValue::VT_BOOL;
+    case SQL_REAL:
+      return OdbcValue::VT_R4;
     case SQL_FLOAT:
-    case SQL_DOUBLE: return OdbcValue::VT_R8;
+    case SQL_DOUBLE:
+      return OdbcValue::VT_R8;
     case SQL_DECIMAL:
-    case SQL_NUMERIC: return OdbcValue::VT_DECIMAL;
+    case SQL_NUMERIC:
+      return OdbcValue::VT_DECIMAL;
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIME:
     case SQL_TYPE_TIMESTAMP:
     case SQL_DATE:
     case SQL_TIME:
-    case SQL_TIMESTAMP: return OdbcValue::VT_DATE;
+    case SQL_TIMESTAMP:
+      return OdbcValue::VT_DATE;
     case SQL_BINARY:
     case SQL_VARBINARY:
-    case SQL_LONGVARBINARY: return OdbcValue::VT_EMPTY;
-    default: return OdbcValue::VT_BSTR;
+    case SQL_LONGVARBINARY:
+      return OdbcValue::VT_EMPTY;
+    default:
+      return OdbcValue::VT_BSTR;
   }
 }
 
@@ -90,7 +101,8 @@ double OdbcValueReader::AutomationDate(int year, int month, int day, int hour, i
 OdbcValue OdbcValueReader::Read(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT sqlType) {
   const OdbcValue::Kind kind = KindForSqlType(sqlType);
   switch (kind) {
-    case OdbcValue::VT_EMPTY: return OdbcValue();
+    case OdbcValue::VT_EMPTY:
+      return OdbcValue();
     case OdbcValue::VT_I2:
     case OdbcValue::VT_I4:
     case OdbcValue::VT_I8:

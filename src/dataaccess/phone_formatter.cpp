@@ -53,9 +53,10 @@ XString PhoneFormatter::FormatPhone(const XString& text, XString* complaint) {
     return JoinNonEmpty(digits, extension, " x");
   }
   if (complaint != nullptr) {
-    *complaint = "Phone number: " + text +
-                 ", cannot parse into right format.  This means that the phone number in your database is not "
-                 "in phone number format.";
+    *complaint =
+        "Phone number: " + text +
+        ", cannot parse into right format.  This means that the phone number in your database is not "
+        "in phone number format.";
   }
   // The input already holds its extension; appending it again would write it twice.
   return text;

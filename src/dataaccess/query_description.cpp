@@ -56,8 +56,8 @@ ODBCField* QueryDescription::AddField(ODBCTable* table, const XString& column, b
   return nullptr;
 }
 
-ODBCField* QueryDescription::AddFieldExpression(const XString& prefix, ODBCField* source, const XString& suffix,
-                                                const XString& alias) {
+ODBCField* QueryDescription::AddFieldExpression(const XString& prefix, ODBCField* source,
+                                                const XString& suffix, const XString& alias) {
   if (source == nullptr) throw XException("Source field NULL in AddFieldExpression.");
   auto* field = new ODBCField(source->Table(), source->Name(), fieldCounter_++, alias, prefix, suffix);
   fields_.Append(field);
@@ -75,7 +75,8 @@ void QueryDescription::AddCondition(const XString& conjunction, ODBCField* field
   if (field == nullptr) LogAndThrow(2, "Primary field NULL in XODBC::AddCondition.", kAddConditionMethod);
   // The missing space before "is" is the message as it has always been logged.
   if (secondField == nullptr) {
-    LogAndThrow(2, "Second field with " + field->Name() + "is NULL in XODBC::AddCondition.", kAddConditionMethod);
+    LogAndThrow(2, "Second field with " + field->Name() + "is NULL in XODBC::AddCondition.",
+                kAddConditionMethod);
   }
   conditions_.Append(new ODBCCondition(conjunction, field, op, secondField, XString()));
 }

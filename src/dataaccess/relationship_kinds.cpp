@@ -1,8 +1,8 @@
 #include "dataaccess/relationship_kinds.h"
 
 RelationshipKinds::RelationshipKinds() {
-  for (const char* word : {"MOTHER", "MOM", "FATHER", "DAD", "BROTHER", "SISTER", "AUNT", "UNCLE", "GRANDMOTHER",
-                           "GRANDMA", "GRANDFATHER", "GRANDPA", "PARTNER"}) {
+  for (const char* word : {"MOTHER", "MOM", "FATHER", "DAD", "BROTHER", "SISTER", "AUNT", "UNCLE",
+                           "GRANDMOTHER", "GRANDMA", "GRANDFATHER", "GRANDPA", "PARTNER"}) {
     words_[XString(word)] = "Family";
   }
   for (const char* word : {"DOCTOR", "DENTIST", "DR"}) words_[XString(word)] = "Health";

@@ -31,7 +31,8 @@ XString FromItem(const ODBCTable& table, const SqlDialect& dialect) {
 
 XString ConditionText(const ODBCCondition& condition) {
   XString text = QualifiedName(*condition.Field()) + " " + condition.Operator() + " ";
-  return text + (condition.SecondField() != nullptr ? QualifiedName(*condition.SecondField()) : condition.Value());
+  return text +
+         (condition.SecondField() != nullptr ? QualifiedName(*condition.SecondField()) : condition.Value());
 }
 
 XString OrderItem(const ODBCOrder& order) {
@@ -41,7 +42,9 @@ XString OrderItem(const ODBCOrder& order) {
   return item;
 }
 
-void LogStage(LogSink& sink, const char* label, const XString& text) { sink.Log(9, label + text, XString()); }
+void LogStage(LogSink& sink, const char* label, const XString& text) {
+  sink.Log(9, label + text, XString());
+}
 
 }  // namespace
 
@@ -58,7 +61,8 @@ XString SqlBuilder::BuildQuery(const QueryDescription& query, int32_t type, cons
     return dataSource + (table != nullptr ? table->Source() : XString()) + ".dbf";
   }
   if (dialect.warnJoins) {
-    sink.Log(4, "Joins may not work for this DB Type: " + DatabaseType::Name(type), "ODBCDataAccess::BuildQuery");
+    sink.Log(4, "Joins may not work for this DB Type: " + DatabaseType::Name(type),
+             "ODBCDataAccess::BuildQuery");
   }
 
   XString text = "SELECT ";
@@ -104,17 +108,19 @@ XString SqlBuilder::SQLDate(const XDate& date, int32_t type) {
       if (rule.emptyWhenNull && formatted.IsEmpty()) return XString();
       return rule.prefix + formatted + rule.suffix;
     }
-    case DateLiteralRule::WriterPattern: return date.Format(kWriterDateFormat);
+    case DateLiteralRule::WriterPattern:
+      return date.Format(kWriterDateFormat);
     case DateLiteralRule::DayNumber:
       // Day numbers count from 1 January 1600; this format counts from 28 December 1800.
       return XString(date.DayNumber() - 73410);
-    case DateLiteralRule::Undefined: break;
+    case DateLiteralRule::Undefined:
+      break;
   }
   throw XException("DB Type not defined for XODBC::SQLDate yet, feel free to do so.");
 }
 
-XString SqlBuilder::ExistsQuery(const char* pattern, ExistsArgs args, const XString& table, const XString& column,
-                                bool tableQuotesToSingle) {
+XString SqlBuilder::ExistsQuery(const char* pattern, ExistsArgs args, const XString& table,
+                                const XString& column, bool tableQuotesToSingle) {
   XString tableArg = table;
   if (tableQuotesToSingle) tableArg.ReplaceChar('"', '\'');
   const XString* values[2] = {&tableArg, &column};
@@ -126,7 +132,8 @@ XString SqlBuilder::ExistsQuery(const char* pattern, ExistsArgs args, const XStr
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && next < 2) {
       // A one-table template has a single placeholder, which always takes the table.
-      const XString& value = text.find("%s", i + 2) == std::string::npos && next == 0 ? tableArg : *values[next];
+      const XString& value =
+          text.find("%s", i + 2) == std::string::npos && next == 0 ? tableArg : *values[next];
       const bool quoted = i > 0 && text[i - 1] == '\'';
       for (char c : value.View()) {
         out += c;

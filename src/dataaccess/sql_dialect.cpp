@@ -37,7 +37,9 @@ constexpr ExistsRule AlwaysFalse() {
   return rule;
 }
 
-constexpr ExistsRule NoRule() { return ExistsRule(); }
+constexpr ExistsRule NoRule() {
+  return ExistsRule();
+}
 
 constexpr DateLiteralRule Wrap(const char* prefix, const char* pattern, const char* suffix,
                                bool emptyWhenNull = false) {
@@ -79,13 +81,15 @@ constexpr const char* kSysColumns =
 constexpr const char* kOracleColumns =
     "SELECT column_name FROM all_tab_columns WHERE UPPER(table_name) = UPPER('%s') AND UPPER(column_name) = "
     "UPPER('%s')";
-constexpr const char* kOracleTables = "SELECT DISTINCT table_name FROM all_tab_columns WHERE UPPER(table_name) = UPPER('%s')";
+constexpr const char* kOracleTables =
+    "SELECT DISTINCT table_name FROM all_tab_columns WHERE UPPER(table_name) = UPPER('%s')";
 
 // SQLite keeps its catalogue in sqlite_master and answers column lists through
 // pragma_table_info; names there compare without regard to case, as SQLite itself does.
 constexpr const char* kSQLiteTables =
     "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND UPPER(name) = UPPER('%s')";
-constexpr const char* kSQLiteColumns = "SELECT name FROM pragma_table_info('%s') WHERE UPPER(name) = UPPER('%s')";
+constexpr const char* kSQLiteColumns =
+    "SELECT name FROM pragma_table_info('%s') WHERE UPPER(name) = UPPER('%s')";
 
 // Schema listings.
 constexpr const char* kSysSchema =
@@ -117,7 +121,8 @@ const std::array<SqlDialect, 22> kDialects = {{
     Row(6, kIsoDateLower,
         Ask("SELECT TABLE_NAME FROM information_schema.TABLES T WHERE (table_name = '%s')", Args::TableColumn,
             Judge::RecordCount),
-        Ask("SELECT column_name FROM information_schema.COLUMNS C WHERE (table_name = '%s' AND column_name = '%s')",
+        Ask("SELECT column_name FROM information_schema.COLUMNS C WHERE (table_name = '%s' AND column_name = "
+            "'%s')",
             Args::TableColumn, Judge::RecordCount),
         "SELECT table_name as table_name, column_name as column_name FROM information_schema.COLUMNS C"),
     Row(7, kIsoDateLower, Ask(kSQLiteTables, Args::TableColumn, Judge::RecordCount),
@@ -129,12 +134,14 @@ const std::array<SqlDialect, 22> kDialects = {{
                   kCountAll, Args::TableColumn, Judge::RecordCount, false),
         Ask(kCountColumn, Args::ColumnTable, Judge::RecordCount), "", "", true),
     Row(10, Wrap("", "'MM/DD/YYYY'", ""),
-        QuotesToSingle(Ask("SELECT tablename FROM pg_tables WHERE tableowner = current_user AND tablename = %s",
-                           Args::TableColumn, Judge::RecordCount)),
+        QuotesToSingle(
+            Ask("SELECT tablename FROM pg_tables WHERE tableowner = current_user AND tablename = %s",
+                Args::TableColumn, Judge::RecordCount)),
         QuotesToSingle(Ask("SELECT attname AS testfield FROM pg_class, pg_attribute WHERE relname = %s AND "
                            "pg_class.oid = attrelid  AND attnum > 0 AND attname='%s'",
                            Args::TableColumn, Judge::RecordCount)),
-        "SELECT relname as table_name, attname as column_name FROM pg_class, pg_attribute WHERE pg_class.oid = "
+        "SELECT relname as table_name, attname as column_name FROM pg_class, pg_attribute WHERE pg_class.oid "
+        "= "
         "attrelid  AND attnum > 0"),
     Row(11, kOracleDate, Ask(kOracleTables, Args::TableColumn, Judge::RecordCount),
         Ask(kOracleColumns, Args::TableColumn, Judge::RecordCount), kOracleSchema),
@@ -149,9 +156,10 @@ const std::array<SqlDialect, 22> kDialects = {{
             Args::TableColumn, Judge::RecordCount),
         Ask(kSysColumns, Args::TableColumn, Judge::RecordCount), kSysSchema),
     Row(16, kIsoDateLower,
-        Ask("SELECT DISTINCT tbl FROM sysprogress.\"SYSTABLES\" WHERE UPPER(tbl) = UPPER('%s')", Args::TableColumn,
-            Judge::Opens),
-        Ask("SELECT \"_Field-Name\" FROM pub.\"_field\" WHERE \"_Field-Name\" = '%s' AND \"_file-recid\" = (SELECT "
+        Ask("SELECT DISTINCT tbl FROM sysprogress.\"SYSTABLES\" WHERE UPPER(tbl) = UPPER('%s')",
+            Args::TableColumn, Judge::Opens),
+        Ask("SELECT \"_Field-Name\" FROM pub.\"_field\" WHERE \"_Field-Name\" = '%s' AND \"_file-recid\" = "
+            "(SELECT "
             "ROWID FROM pub.\"_file\" WHERE \"_file-name\" = '%s')",
             Args::ColumnTable, Judge::RecordCount)),
     Row(17, kIsoDateLower, NoRule(), NoRule()),

@@ -21,13 +21,13 @@ struct ExistsRule {
   //! Undefined has no template (the caller reports the type as not supported).
   enum Kind { Query, False, Undefined };
   Kind kind = Undefined;
-  const char* query = nullptr;      //!< the template used when there is no trial or it fails
+  const char* query = nullptr;  //!< the template used when there is no trial or it fails
   ExistsArgs args = ExistsArgs::TableColumn;
   ExistsJudge judge = ExistsJudge::Opens;
-  const char* trial = nullptr;      //!< tried first with TrialQuery when not null
+  const char* trial = nullptr;  //!< tried first with TrialQuery when not null
   ExistsArgs trialArgs = ExistsArgs::TableColumn;
-  bool logTrialFailure = false;     //!< log the fall-back to the count query
-  bool tableQuotesToSingle = false; //!< replace every '"' in the table name by "'"
+  bool logTrialFailure = false;      //!< log the fall-back to the count query
+  bool tableQuotesToSingle = false;  //!< replace every '"' in the table name by "'"
 };
 
 //! How a date is written as a literal.
@@ -49,12 +49,12 @@ struct DateLiteralRule {
 //! read by the statement builder and the existence tests.
 struct SqlDialect {
   int32_t type = 0;
-  const char* tableSuffix = "";     //!< written behind every FROM table
-  bool warnJoins = false;           //!< log that joins may not work
+  const char* tableSuffix = "";  //!< written behind every FROM table
+  bool warnJoins = false;        //!< log that joins may not work
   DateLiteralRule date;
   ExistsRule tableExists;
   ExistsRule fieldExists;
-  const char* schemaQuery = "";     //!< the schema listing; empty when the type has none
+  const char* schemaQuery = "";  //!< the schema listing; empty when the type has none
 
   //! The row of database type (1-21); an all-undefined row for 0 and any other value.
   static const SqlDialect& ForType(int32_t type);

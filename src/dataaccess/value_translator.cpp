@@ -7,7 +7,9 @@
 
 namespace {
 
-int32_t Low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
+int32_t Low32(int64_t value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
 
 }  // namespace
 
@@ -34,65 +36,87 @@ XString ValueTranslator::ToText(const OdbcValue& value) const {
     case OdbcValue::VT_UI1:
     case OdbcValue::VT_UI2:
     case OdbcValue::VT_UI4:
-    case OdbcValue::VT_I8: return XString(value.IntegerValue());
-    case OdbcValue::VT_UI8: return XString(Low32(value.IntegerValue()));
+    case OdbcValue::VT_I8:
+      return XString(value.IntegerValue());
+    case OdbcValue::VT_UI8:
+      return XString(Low32(value.IntegerValue()));
     case OdbcValue::VT_R4:
-    case OdbcValue::VT_R8: return TrimmedReal(value.RealValue());
-    case OdbcValue::VT_DATE: return ToDateTime(value).Format("YYYY/MM/DD HH:NN:SS");
-    case OdbcValue::VT_BSTR: return value.TextValue();
-    case OdbcValue::VT_BOOL: return XString(value.IntegerValue() != 0 ? "True" : "False");
+    case OdbcValue::VT_R8:
+      return TrimmedReal(value.RealValue());
+    case OdbcValue::VT_DATE:
+      return ToDateTime(value).Format("YYYY/MM/DD HH:NN:SS");
+    case OdbcValue::VT_BSTR:
+      return value.TextValue();
+    case OdbcValue::VT_BOOL:
+      return XString(value.IntegerValue() != 0 ? "True" : "False");
     case OdbcValue::VT_DECIMAL:
       if (IsOracleWholeNegative(value)) return XString(static_cast<int32_t>(value.DecimalValue()));
       return TrimmedReal(value.DecimalValue());
-    default: return XString();
+    default:
+      return XString();
   }
 }
 
 int32_t ValueTranslator::ToInt(const OdbcValue& value) const {
   switch (value.GetKind()) {
     case OdbcValue::VT_I2:
-    case OdbcValue::VT_I1: return static_cast<int16_t>(value.IntegerValue());
+    case OdbcValue::VT_I1:
+      return static_cast<int16_t>(value.IntegerValue());
     case OdbcValue::VT_I4:
     case OdbcValue::VT_UI4:
     case OdbcValue::VT_I8:
     case OdbcValue::VT_UI8:
-    case OdbcValue::VT_INT: return Low32(value.IntegerValue());
+    case OdbcValue::VT_INT:
+      return Low32(value.IntegerValue());
     case OdbcValue::VT_R4:
-    case OdbcValue::VT_R8: return static_cast<int32_t>(std::trunc(value.RealValue()));
+    case OdbcValue::VT_R8:
+      return static_cast<int32_t>(std::trunc(value.RealValue()));
     case OdbcValue::VT_BSTR: {
       const XString& text = value.TextValue();
       return text.IsAllDigits() ? text.ToInt() : 0;
     }
-    case OdbcValue::VT_BOOL: return value.IntegerValue() != 0 ? 1 : 0;
+    case OdbcValue::VT_BOOL:
+      return value.IntegerValue() != 0 ? 1 : 0;
     case OdbcValue::VT_DECIMAL:
       IsOracleWholeNegative(value);
       return static_cast<int32_t>(std::trunc(value.DecimalValue()));
-    case OdbcValue::VT_UI1: return static_cast<uint8_t>(value.IntegerValue());
-    case OdbcValue::VT_UI2: return static_cast<uint16_t>(value.IntegerValue());
-    default: return 0;
+    case OdbcValue::VT_UI1:
+      return static_cast<uint8_t>(value.IntegerValue());
+    case OdbcValue::VT_UI2:
+      return static_cast<uint16_t>(value.IntegerValue());
+    default:
+      return 0;
   }
 }
 
 double ValueTranslator::ToDouble(const OdbcValue& value) const {
   switch (value.GetKind()) {
     case OdbcValue::VT_I2:
-    case OdbcValue::VT_I1: return static_cast<int16_t>(value.IntegerValue());
+    case OdbcValue::VT_I1:
+      return static_cast<int16_t>(value.IntegerValue());
     case OdbcValue::VT_I4:
-    case OdbcValue::VT_INT: return static_cast<double>(Low32(value.IntegerValue()));
+    case OdbcValue::VT_INT:
+      return static_cast<double>(Low32(value.IntegerValue()));
     case OdbcValue::VT_R4:
-    case OdbcValue::VT_R8: return value.RealValue();
-    case OdbcValue::VT_CY: return static_cast<double>(value.IntegerValue()) / 10000.0;
+    case OdbcValue::VT_R8:
+      return value.RealValue();
+    case OdbcValue::VT_CY:
+      return static_cast<double>(value.IntegerValue()) / 10000.0;
     case OdbcValue::VT_BSTR: {
       const XString& text = value.TextValue();
       return text.IsDecimalNumber() ? text.ToDouble() : 0.0;
     }
-    case OdbcValue::VT_BOOL: return value.IntegerValue() != 0 ? 1.0 : 0.0;
+    case OdbcValue::VT_BOOL:
+      return value.IntegerValue() != 0 ? 1.0 : 0.0;
     case OdbcValue::VT_DECIMAL:
       IsOracleWholeNegative(value);
       return value.DecimalValue();
-    case OdbcValue::VT_UI1: return static_cast<uint8_t>(value.IntegerValue());
-    case OdbcValue::VT_UI2: return static_cast<uint16_t>(value.IntegerValue());
-    default: return 0.0;
+    case OdbcValue::VT_UI1:
+      return static_cast<uint8_t>(value.IntegerValue());
+    case OdbcValue::VT_UI2:
+      return static_cast<uint16_t>(value.IntegerValue());
+    default:
+      return 0.0;
   }
 }
 
@@ -112,12 +136,17 @@ bool ValueTranslator::ToBool(const OdbcValue& value) const {
     case OdbcValue::VT_UI4:
     case OdbcValue::VT_INT:
     case OdbcValue::VT_I8:
-    case OdbcValue::VT_UI8: return value.IntegerValue() != 0;
+    case OdbcValue::VT_UI8:
+      return value.IntegerValue() != 0;
     case OdbcValue::VT_R4:
-    case OdbcValue::VT_R8: return value.RealValue() != 0.0;
-    case OdbcValue::VT_BSTR: return !value.TextValue().IsEmpty() && value.TextValue() != "0";
-    case OdbcValue::VT_DECIMAL: return value.DecimalValue() != 0.0;
-    default: return false;
+    case OdbcValue::VT_R8:
+      return value.RealValue() != 0.0;
+    case OdbcValue::VT_BSTR:
+      return !value.TextValue().IsEmpty() && value.TextValue() != "0";
+    case OdbcValue::VT_DECIMAL:
+      return value.DecimalValue() != 0.0;
+    default:
+      return false;
   }
 }
 

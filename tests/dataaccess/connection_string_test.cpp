@@ -1,10 +1,9 @@
 // Connection strings as built, masked and logged, and how each form is taken apart
 // for the driver manager.
 
-#include "dataaccess/connection_string_builder.h"
-
 #include <gtest/gtest.h>
 
+#include "dataaccess/connection_string_builder.h"
 #include "dataaccess/odbc_connect_target.h"
 #include "dataaccess_test_support.h"
 #include "foundation/x_exception.h"
@@ -27,22 +26,27 @@ const BuildCase kBuild[] = {
     {"SqlServerUserNoPassword", 5, "SchoolDSN; SISData", XString("reader"), XString(""),
      "Provider=MSDASQL;Persist Security Info=False;Data Source=SchoolDSN;Database=SISData;User ID=reader;"},
     {"SqlServerTrusted", 5, "SchoolDSN; SISData", XString(""), XString("ignored"),
-     "Provider=MSDASQL;Persist Security Info=False;Data Source=SchoolDSN;Database=SISData;Trusted_Connection=yes;"},
+     "Provider=MSDASQL;Persist Security Info=False;Data "
+     "Source=SchoolDSN;Database=SISData;Trusted_Connection=yes;"},
     {"SqlServerUserAndPassword", 5, "SchoolDSN", XString("reader"), XString("s3cret"),
      "Provider=MSDASQL;Persist Security Info=False;Data Source=SchoolDSN;User ID=reader;Password=s3cret;"},
     {"SqlServerTrailingSemicolonNoDatabase", 5, "SchoolDSN;", XString("u"), XString(""),
      "Provider=MSDASQL;Persist Security Info=False;Data Source=SchoolDSN;User ID=u;"},
     {"SqlServerDsnKeepsItsSpaces", 5, " My DSN ;  Data Base  ", XString(""), XString(""),
-     "Provider=MSDASQL;Persist Security Info=False;Data Source= My DSN ;Database=Data Base;Trusted_Connection=yes;"},
+     "Provider=MSDASQL;Persist Security Info=False;Data Source= My DSN ;Database=Data "
+     "Base;Trusted_Connection=yes;"},
     {"SQLite", 7, "/data/sis.db", nullopt, nullopt, "Database=/data/sis.db"},
-    {"AccessSource", 9, "/data/a.mdb", XString("u"), nullopt, "Persist Security Info=False;Data Source=/data/a.mdb;User ID=u"},
+    {"AccessSource", 9, "/data/a.mdb", XString("u"), nullopt,
+     "Persist Security Info=False;Data Source=/data/a.mdb;User ID=u"},
     {"PostgresDsn", 10, "PG", XString("u"), XString("p"), "DSN=PG;UID=u;PWD=p"},
     {"PostgresNoCredentials", 10, "PG", nullopt, nullopt, "DSN=PG"},
     {"SybaseOdbc", 15, "SY", XString("u"), nullopt, "DSN=SY;UID=u;"},
     {"InformixSkipsEmpty", 18, "IFX", XString(""), XString("p"), "DSN=IFX;PWD=p;ISOLATIONLEVEL=1;"},
     {"LotusNotes", 20, "LN", XString("u"), XString("p"), "DSN=LN;Uid=u;Pwd=p;"},
-    {"OracleOdbc", 11, "ORA", XString("u"), XString("p"), "Data Source=ORA;User ID=u;Password=p;Persist Security Info=True;"},
-    {"OracleOle", 12, "ORA", nullopt, nullopt, "Provider=OraOLEDB.Oracle;Data Source=ORA;Persist Security Info=True;"},
+    {"OracleOdbc", 11, "ORA", XString("u"), XString("p"),
+     "Data Source=ORA;User ID=u;Password=p;Persist Security Info=True;"},
+    {"OracleOle", 12, "ORA", nullopt, nullopt,
+     "Provider=OraOLEDB.Oracle;Data Source=ORA;Persist Security Info=True;"},
     {"MySQL", 6, "MY", nullopt, nullopt, "Data Source=MY;User Id=;Password=;"},
 };
 
@@ -51,7 +55,8 @@ class Build : public testing::TestWithParam<BuildCase> {};
 TEST_P(Build, Text) {
   const BuildCase& c = GetParam();
   RecordingSink sink;
-  EXPECT_EQ(ConnectionStringBuilder::Build(c.type, c.source, c.user, c.password, "", sink).ToStd(), c.expected);
+  EXPECT_EQ(ConnectionStringBuilder::Build(c.type, c.source, c.user, c.password, "", sink).ToStd(),
+            c.expected);
   EXPECT_EQ(sink.entries.front().level, 8);
   EXPECT_EQ(sink.entries.front().message.rfind("Build Connection String for: ", 0), 0u);
 }
@@ -76,7 +81,8 @@ TEST(ConnectionString, UndefinedTypesThrowAfterLogging) {
     }
   }
   RecordingSink sink;
-  EXPECT_THROW(ConnectionStringBuilder::BuildFromFile(5, XFileSpec("/a/b.mdb"), XFileSpec(), "", "", sink), XException);
+  EXPECT_THROW(ConnectionStringBuilder::BuildFromFile(5, XFileSpec("/a/b.mdb"), XFileSpec(), "", "", sink),
+               XException);
   EXPECT_TRUE(sink.Has(8, "Database type not yet defined for BuildConnectionStringFromFile, please define."));
 }
 
@@ -94,8 +100,10 @@ const FileCase kFiles[] = {
      "Driver={Microsoft Access Driver (*.mdb)};Dbq=/sis/SCH24001.mdb;SystemDB=/sis/System.mdw;Pwd=;",
      "Driver={Microsoft Access Driver (*.mdb)};Dbq=/sis/SCH24001.mdb;SystemDB=/sis/System.mdw;Pwd=;"},
     {"SecurityFileWithoutFolder", "Secure.mdw", "admin", "pw",
-     "Driver={Microsoft Access Driver (*.mdb)};Dbq=/sis/SCH24001.mdb;SystemDB=/sis/System.mdw;Uid=admin;Pwd=pw;",
-     "Driver={Microsoft Access Driver (*.mdb)};Dbq=/sis/SCH24001.mdb;SystemDB=/sis/System.mdw;Uid=admin;Pwd=**;"},
+     "Driver={Microsoft Access Driver "
+     "(*.mdb)};Dbq=/sis/SCH24001.mdb;SystemDB=/sis/System.mdw;Uid=admin;Pwd=pw;",
+     "Driver={Microsoft Access Driver "
+     "(*.mdb)};Dbq=/sis/SCH24001.mdb;SystemDB=/sis/System.mdw;Uid=admin;Pwd=**;"},
     {"SecurityFileWithFolder", "/secure/Work.mdw", "", "a;b",
      "Driver={Microsoft Access Driver (*.mdb)};Dbq=/sis/SCH24001.mdb;SystemDB=/secure/Work.mdw;Pwd=a;b;",
      "Driver={Microsoft Access Driver (*.mdb)};Dbq=/sis/SCH24001.mdb;SystemDB=/secure/Work.mdw;Pwd=***;"},
@@ -106,8 +114,8 @@ class FromFile : public testing::TestWithParam<FileCase> {};
 TEST_P(FromFile, TextAndMaskedLog) {
   const FileCase& c = GetParam();
   RecordingSink sink;
-  EXPECT_EQ(ConnectionStringBuilder::BuildFromFile(9, XFileSpec("/sis/SCH24001.mdb"), XFileSpec(c.security), c.user,
-                                                   c.password, sink)
+  EXPECT_EQ(ConnectionStringBuilder::BuildFromFile(9, XFileSpec("/sis/SCH24001.mdb"), XFileSpec(c.security),
+                                                   c.user, c.password, sink)
                 .ToStd(),
             c.expected);
   EXPECT_TRUE(sink.Has(9, std::string("Connection String From File:") + c.logged));
@@ -149,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Mask, testing::ValuesIn(kMasks), dataaccess_test
 
 TEST(ConnectTarget, ProviderFormConnectsWithSeparateCredentials) {
   const OdbcConnectTarget t = OdbcConnectTarget::Parse(
-      "Provider=MSDASQL;Persist Security Info=False;Data Source=SchoolDSN;Database=SIS;User ID=reader;Password=a;b=c;");
+      "Provider=MSDASQL;Persist Security Info=False;Data Source=SchoolDSN;Database=SIS;User "
+      "ID=reader;Password=a;b=c;");
   EXPECT_EQ(t.GetMethod(), OdbcConnectTarget::Method::SqlConnect);
   EXPECT_EQ(t.DataSource().ToStd(), "SchoolDSN");
   EXPECT_EQ(t.User().ToStd(), "reader");
@@ -169,7 +178,8 @@ TEST(ConnectTarget, ProviderFormWithoutDatabaseOrPassword) {
 
 TEST(ConnectTarget, TrustedFormUsesDriverConnect) {
   const OdbcConnectTarget t = OdbcConnectTarget::Parse(
-      "Provider=MSDASQL;Persist Security Info=False;Data Source=SchoolDSN;Database=SIS;Trusted_Connection=yes;");
+      "Provider=MSDASQL;Persist Security Info=False;Data "
+      "Source=SchoolDSN;Database=SIS;Trusted_Connection=yes;");
   EXPECT_EQ(t.GetMethod(), OdbcConnectTarget::Method::DriverConnect);
   EXPECT_EQ(t.DriverConnectString().ToStd(), "DSN=SchoolDSN;Trusted_Connection=yes");
   EXPECT_EQ(t.Catalog().ToStd(), "SIS");
@@ -177,7 +187,8 @@ TEST(ConnectTarget, TrustedFormUsesDriverConnect) {
 
 TEST(ConnectTarget, AccessFormQuotesEveryValueThatNeedsIt) {
   const OdbcConnectTarget t = OdbcConnectTarget::Parse(
-      "Driver={Microsoft Access Driver (*.mdb)};Dbq=/sis/a.mdb;SystemDB=/sis/System.mdw;Uid=ad}min;Pwd=x;Driver=evil;");
+      "Driver={Microsoft Access Driver "
+      "(*.mdb)};Dbq=/sis/a.mdb;SystemDB=/sis/System.mdw;Uid=ad}min;Pwd=x;Driver=evil;");
   EXPECT_EQ(t.GetMethod(), OdbcConnectTarget::Method::DriverConnect);
   EXPECT_EQ(t.DriverConnectString().ToStd(),
             "Driver={Microsoft Access Driver (*.mdb)};Dbq=/sis/a.mdb;SystemDB=/sis/System.mdw;Uid={ad}}min};"
@@ -202,7 +213,9 @@ const QuoteCase kQuotes[] = {
 
 class Quote : public testing::TestWithParam<QuoteCase> {};
 
-TEST_P(Quote, Value) { EXPECT_EQ(OdbcConnectTarget::QuoteValue(GetParam().value).ToStd(), GetParam().quoted); }
+TEST_P(Quote, Value) {
+  EXPECT_EQ(OdbcConnectTarget::QuoteValue(GetParam().value).ToStd(), GetParam().quoted);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, Quote, testing::ValuesIn(kQuotes), dataaccess_test::CaseName());
 

@@ -53,8 +53,8 @@ class TestSource {
     sqlite3_close(db);
     QFile ini(QString::fromStdString(OdbcIni()));
     ini.open(QIODevice::WriteOnly);
-    const std::string text = std::string("[") + kDsn + "]\nDriver=" + kSQLiteDriver + "\nDatabase=" + Database() +
-                             "\nTimeout=2000\n";
+    const std::string text = std::string("[") + kDsn + "]\nDriver=" + kSQLiteDriver +
+                             "\nDatabase=" + Database() + "\nTimeout=2000\n";
     ini.write(text.c_str());
   }
 

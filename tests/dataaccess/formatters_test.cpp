@@ -46,9 +46,10 @@ TEST_P(Phone, Format) {
   XString complaint = "left over";
   EXPECT_EQ(PhoneFormatter::FormatPhone(c.input, &complaint).ToStd(), c.result);
   if (c.complains) {
-    EXPECT_EQ(complaint.ToStd(), std::string("Phone number: ") + c.input +
-                                     ", cannot parse into right format.  This means that the phone number in your "
-                                     "database is not in phone number format.");
+    EXPECT_EQ(complaint.ToStd(),
+              std::string("Phone number: ") + c.input +
+                  ", cannot parse into right format.  This means that the phone number in your "
+                  "database is not in phone number format.");
   } else {
     EXPECT_TRUE(complaint.IsEmpty());
   }
@@ -119,7 +120,9 @@ class SchoolYear : public testing::TestWithParam<YearCase> {
   void TearDown() override { XClock::SetFixed(std::nullopt); }
 };
 
-TEST_P(SchoolYear, Text) { EXPECT_EQ(SchoolYearText(GetParam().text).ToStd(), GetParam().result); }
+TEST_P(SchoolYear, Text) {
+  EXPECT_EQ(SchoolYearText(GetParam().text).ToStd(), GetParam().result);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, SchoolYear, testing::ValuesIn(kYears), dataaccess_test::CaseName());
 

@@ -75,13 +75,14 @@ TEST_F(DataAccess, ConnectsReadOnlyThroughTheDataSource) {
 }
 
 TEST_F(DataAccess, UnknownDataSourceFailsWithTheDriverManagerText) {
-  const std::string dm = "[unixODBC][Driver Manager]Data source name not found and no default driver specified";
+  const std::string dm =
+      "[unixODBC][Driver Manager]Data source name not found and no default driver specified";
   try {
     access_->Connect(ProviderString("no_such_source"));
     FAIL() << "connected";
   } catch (const XException& e) {
-    EXPECT_EQ(e.Message().ToStd(), "Error number: 0\t" + dm + "\r\nCOM Error Code = IM002, Code Meaning = " + dm +
-                                       "\r\nSource = SQLConnect, Description = " + dm);
+    EXPECT_EQ(e.Message().ToStd(), "Error number: 0\t" + dm + "\r\nCOM Error Code = IM002, Code Meaning = " +
+                                       dm + "\r\nSource = SQLConnect, Description = " + dm);
     EXPECT_TRUE(access_->Has(8, e.Message().ToStd()));
   }
   EXPECT_FALSE(access_->IsConnected());
@@ -89,7 +90,8 @@ TEST_F(DataAccess, UnknownDataSourceFailsWithTheDriverManagerText) {
 
 TEST_F(DataAccess, PasswordCannotAddAttributesToTheDriverString) {
   const std::string target = TestSource::Get().Folder() + "/injected.db";
-  const std::string payload = std::string("x;Driver=") + dataaccess_test::kSQLiteDriver + ";Database=" + target;
+  const std::string payload =
+      std::string("x;Driver=") + dataaccess_test::kSQLiteDriver + ";Database=" + target;
   // The same attributes unquoted do reach the SQLite driver, which creates the file.
   OdbcConnection naive;
   naive.Open(XString("Driver={Microsoft Access Driver (*.mdb)};Dbq=/none.mdb;Pwd=") + payload.c_str() + ";");
@@ -101,7 +103,8 @@ TEST_F(DataAccess, PasswordCannotAddAttributesToTheDriverString) {
                                                               payload.c_str());
   EXPECT_THROW(access_->Connect(text), XException);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
-  for (const Entry& e : access_->entries) EXPECT_EQ(e.message.find(dataaccess_test::kSQLiteDriver), std::string::npos);
+  for (const Entry& e : access_->entries)
+    EXPECT_EQ(e.message.find(dataaccess_test::kSQLiteDriver), std::string::npos);
 }
 
 struct ReadCase {
@@ -181,7 +184,8 @@ TEST_F(DataAccess, StaticRecordCountsAndWalks) {
   EXPECT_TRUE(access_->Has(8, "GetRecordCount: Found Record Count of 3"));
   const ODBCField id(nullptr, "ID", 0);
   std::vector<int32_t> ids;
-  for (bool more = access_->GetFirstRecord(); more; more = access_->GetNextRecord()) ids.push_back(access_->GetInt(&id));
+  for (bool more = access_->GetFirstRecord(); more; more = access_->GetNextRecord())
+    ids.push_back(access_->GetInt(&id));
   EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3}));
   ASSERT_TRUE(access_->GetFirstRecord());
   EXPECT_EQ(access_->GetInt(&id), 1);
@@ -199,9 +203,10 @@ TEST_F(DataAccess, FailingQueryThrowsTheDriverText) {
     access_->RunQuery("SELECT * FROM NOSUCH");
     FAIL();
   } catch (const XException& e) {
-    EXPECT_EQ(e.Message().ToStd(), "While executing query: Error number: 1\t[SQLite]no such table: NOSUCH (1)\r\n"
-                                   "COM Error Code = HY000, Code Meaning = [SQLite]no such table: NOSUCH (1)\r\n"
-                                   "Source = SQLExecDirect, Description = [SQLite]no such table: NOSUCH (1)");
+    EXPECT_EQ(e.Message().ToStd(),
+              "While executing query: Error number: 1\t[SQLite]no such table: NOSUCH (1)\r\n"
+              "COM Error Code = HY000, Code Meaning = [SQLite]no such table: NOSUCH (1)\r\n"
+              "Source = SQLExecDirect, Description = [SQLite]no such table: NOSUCH (1)");
   }
   EXPECT_TRUE(access_->Has(9, "SELECT * FROM NOSUCH"));
 }
@@ -251,7 +256,8 @@ TEST_P(Exists, Answer) {
   ASSERT_TRUE(access_->GetFirstRecord());
   ASSERT_TRUE(access_->GetNextRecord());
   access_->SetDatabaseType(c.type);
-  const bool answer = *c.column == '\0' ? access_->DoTableExists(c.table) : access_->DoFieldExists(c.table, c.column);
+  const bool answer =
+      *c.column == '\0' ? access_->DoTableExists(c.table) : access_->DoFieldExists(c.table, c.column);
   EXPECT_EQ(answer, c.exists);
   access_->SetDatabaseType(DatabaseType::kSQLite);
   const ODBCField ln(nullptr, "LN", 0);
@@ -269,9 +275,11 @@ TEST_F(DataAccess, CountFallbackIsCountedByMoving) {
   EXPECT_TRUE(access_->Has(8, "Field Valid."));
   access_->entries.clear();
   EXPECT_FALSE(access_->DoFieldExists("STU", "NOPE"));
-  EXPECT_TRUE(access_->Has(8, "Error number: 1\t[SQLite]no such column: NOPE (1)\r\nCOM Error Code = HY000, Code "
-                              "Meaning = [SQLite]no such column: NOPE (1)\r\nSource = SQLExecDirect, Description = "
-                              "[SQLite]no such column: NOPE (1)"));
+  EXPECT_TRUE(
+      access_->Has(8,
+                   "Error number: 1\t[SQLite]no such column: NOPE (1)\r\nCOM Error Code = HY000, Code "
+                   "Meaning = [SQLite]no such column: NOPE (1)\r\nSource = SQLExecDirect, Description = "
+                   "[SQLite]no such column: NOPE (1)"));
 }
 
 TEST_F(DataAccess, MissingFieldsKeepIndexesAligned) {
@@ -318,7 +326,8 @@ TEST_F(DataAccess, SchemaListing) {
   EXPECT_TRUE(access_->Has(7, "Logging Schema..."));
   EXPECT_TRUE(access_->Has(7, "SELECT name as table_name, sql as column_name FROM sqlite_master "));
   EXPECT_TRUE(access_->Has(7, "table_name - LongVarChar") || access_->Has(7, "table_name - VarChar"));
-  EXPECT_TRUE(access_->Has(9, "STU::CREATE TABLE STU(ID INTEGER, SC SMALLINT, LN VARCHAR(30), DEL SMALLINT)"));
+  EXPECT_TRUE(
+      access_->Has(9, "STU::CREATE TABLE STU(ID INTEGER, SC SMALLINT, LN VARCHAR(30), DEL SMALLINT)"));
   access_->SetDatabaseType(DatabaseType::kAccess);
   EXPECT_THROW(access_->LogSchema(), XException);
 }
@@ -380,25 +389,30 @@ struct FormatCase {
   const char* lines;  // rows joined by CR LF
 };
 
-XString TruthMark(bool value) { return XString(value ? "T" : "F"); }
+XString TruthMark(bool value) {
+  return XString(value ? "T" : "F");
+}
 
 const FormatCase kFormats[] = {
     {"Text", "KINDS", "lt", [](DataAccessBase& a) { return a.FormatText(); }, "AB  C\r\n\r\n\r\n"},
-    {"ZeroBlankText", "KINDS", "i2", [](DataAccessBase& a) { return a.FormatZeroBlankText(); }, "-7\r\n\r\n\r\n"},
+    {"ZeroBlankText", "KINDS", "i2", [](DataAccessBase& a) { return a.FormatZeroBlankText(); },
+     "-7\r\n\r\n\r\n"},
     {"ZeroAsBlank", "KINDS", "i2", [](DataAccessBase& a) { return a.FormatZeroAsBlank(); }, "-7\r\n\r\n\r\n"},
     {"Integer", "KINDS", "i2", [](DataAccessBase& a) { return a.FormatInteger(); }, "-7\r\n0\r\n0\r\n"},
     {"ZeroBlankInteger", "KINDS", "i4", [](DataAccessBase& a) { return a.FormatZeroBlankInteger(); },
      "123456\r\n\r\n\r\n"},
-    {"Currency", "KINDS", "dbl", [](DataAccessBase& a) { return a.FormatCurrency(); }, "$12.50\r\n$0.00\r\n$100.00\r\n"},
+    {"Currency", "KINDS", "dbl", [](DataAccessBase& a) { return a.FormatCurrency(); },
+     "$12.50\r\n$0.00\r\n$100.00\r\n"},
     {"Decimal", "KINDS", "dbl", [](DataAccessBase& a) { return a.FormatDecimal(); },
      "12.500000\r\n0.000000\r\n100.000000\r\n"},
     {"WholeNumber", "KINDS", "i4", [](DataAccessBase& a) { return a.FormatWholeNumberColumn(); },
      "123456\r\n0\r\n0\r\n"},
-    {"Date", "KINDS", "dt", [](DataAccessBase& a) { return a.FormatDate(); }, "03/05/2024\r\n\r\n01/01/1900\r\n"},
+    {"Date", "KINDS", "dt", [](DataAccessBase& a) { return a.FormatDate(); },
+     "03/05/2024\r\n\r\n01/01/1900\r\n"},
     {"Date1900Blank", "KINDS", "dt", [](DataAccessBase& a) { return a.FormatDate1900BlankColumn(); },
      "03/05/2024\r\n\r\n\r\n"},
-    {"DateSentinelsBlank", "KINDS", "dt", [](DataAccessBase& a) { return a.FormatDateSentinelsBlankColumn(); },
-     "03/05/2024\r\n\r\n\r\n"},
+    {"DateSentinelsBlank", "KINDS", "dt",
+     [](DataAccessBase& a) { return a.FormatDateSentinelsBlankColumn(); }, "03/05/2024\r\n\r\n\r\n"},
     {"DateOfDateTime", "KINDS", "ts", [](DataAccessBase& a) { return a.FormatDateOfDateTime(); },
      "03/05/2024\r\n\r\n\r\n"},
     {"YesNo", "KINDS", "bt", [](DataAccessBase& a) { return a.FormatYesNo(); }, "Yes\r\nNo\r\nNo\r\n"},
@@ -419,7 +433,8 @@ const FormatCase kFormats[] = {
      "gs_Y\r\ngs_True\r\ngs_no\r\ngs_1\r\ngs_0\r\ngs_\r\ngs_N/A\r\ngs_ACTIVITY\r\ngs_Lunch\r\ngs_5551234\r\n"
      "gs_(800) 555-1234 ext 12\r\ngs_\r\n"},
     {"Quoted", "YN", "v", [](DataAccessBase& a) { return a.FormatQuotedText(); },
-     "\"Y\"\r\n\"True\"\r\n\"no\"\r\n\"1\"\r\n\"0\"\r\n\"\"\r\n\"N/A\"\r\n\"ACTIVITY\"\r\n\"Lunch\"\r\n\"5551234\"\r\n"
+     "\"Y\"\r\n\"True\"\r\n\"no\"\r\n\"1\"\r\n\"0\"\r\n\"\"\r\n\"N/"
+     "A\"\r\n\"ACTIVITY\"\r\n\"Lunch\"\r\n\"5551234\"\r\n"
      "\"(800) 555-1234 ext 12\"\r\n\"\"\r\n"},
 };
 
@@ -429,15 +444,40 @@ TEST_P(Formats, TableFile) {
   const FormatCase& c = GetParam();
   const int maxId = std::string(c.table) == "KINDS" ? 4 : 100;
   DataAccessBase& base = *access_;
-  EXPECT_EQ(Write(c.table, c.column, [&base, &c] { return c.formatter(base); }, maxId), c.lines);
+  EXPECT_EQ(Write(
+                c.table, c.column, [&base, &c] { return c.formatter(base); }, maxId),
+            c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Formats, testing::ValuesIn(kFormats), dataaccess_test::CaseName());
 
+TEST_F(TableFiles, QueryThatDoesNotRunEndsTheTable) {
+  access_->BeginTable("Broken", "Broken.pef", 0);
+  ODBCTable* stu = access_->AddTable("STU", "", true);
+  access_->AddFieldColumn(stu, "ID", access_->Bind(&DataAccessBase::FormatInteger), 0, true);
+  // A condition-only field of a table outside the FROM list is written as it stands.
+  ODBCTable other("OTHER", "OTHER", "");
+  access_->AddCondition("", access_->ConditionField(&other, "X"), "=", "1");
+  const std::string sql = "SELECT STU.ID FROM STU  WHERE OTHER.X = 1";
+  EXPECT_THROW(access_->WriteTable(nullptr, ""), XException);
+  bool found = false;
+  for (const Entry& e : access_->entries) {
+    if (e.level == 2 &&
+        e.message.rfind("Failed with error [While executing query: Error number: 1\t", 0) == 0 &&
+        e.message.find("] while parsing query: " + sql) != std::string::npos) {
+      found = true;
+    }
+  }
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(access_->Has(8, "Opening Broken table/query."));
+}
+
 TEST_F(TableFiles, PhoneComplaintIsLogged) {
   Write("YN", "v", access_->Bind(&DataAccessBase::FormatPhoneColumn), 2);
-  EXPECT_TRUE(access_->Has(7, "Phone number: Y, cannot parse into right format.  This means that the phone number "
-                              "in your database is not in phone number format."));
+  EXPECT_TRUE(
+      access_->Has(7,
+                   "Phone number: Y, cannot parse into right format.  This means that the phone number "
+                   "in your database is not in phone number format."));
 }
 
 TEST_F(DataAccess, FormattersWithExplicitFields) {
@@ -452,8 +492,10 @@ TEST_F(DataAccess, FormattersWithExplicitFields) {
   EXPECT_EQ(access_->FormatDateSentinelsBlank(&dt).ToStd(), "03/05/2024");
   EXPECT_EQ(access_->FormatWholeNumberOf(&i4).ToStd(), "123456");
   EXPECT_EQ(access_->FormatPhoneWithExtension(&i4, &vc).ToStd(), "123456 x007");
-  EXPECT_TRUE(access_->Has(7, "Phone number: 123456 x007, cannot parse into right format.  This means that the phone "
-                              "number in your database is not in phone number format."));
+  EXPECT_TRUE(
+      access_->Has(7,
+                   "Phone number: 123456 x007, cannot parse into right format.  This means that the phone "
+                   "number in your database is not in phone number format."));
   EXPECT_EQ(access_->FormatPhoneWithExtension(&vc, nullptr).ToStd(), "007");
   EXPECT_EQ(access_->ZeroBlank("0").ToStd(), "");
   EXPECT_EQ(access_->ZeroBlank("00").ToStd(), "00");

@@ -31,15 +31,19 @@ TEST(SqlBuilder, SchoolListForSqlServerAndAccess) {
   RecordingSink sink;
   QueryDescription q(sink, nullptr, false);
   DescribeSchoolList(q);
-  EXPECT_EQ(SqlBuilder::BuildQuery(q, DatabaseType::kMSSQL, "", sink).ToStd(),
-            "SELECT DISTINCT LOC.NM, LOC.CD FROM LOC WITH (NOLOCK) , STU WITH (NOLOCK)   WHERE STU.SC = LOC.CD AND "
-            "LOC.CD <> 0 AND LOC.DEL = 0 AND STU.DEL = 0");
+  EXPECT_EQ(
+      SqlBuilder::BuildQuery(q, DatabaseType::kMSSQL, "", sink).ToStd(),
+      "SELECT DISTINCT LOC.NM, LOC.CD FROM LOC WITH (NOLOCK) , STU WITH (NOLOCK)   WHERE STU.SC = LOC.CD AND "
+      "LOC.CD <> 0 AND LOC.DEL = 0 AND STU.DEL = 0");
   EXPECT_EQ(SqlBuilder::BuildQuery(q, DatabaseType::kAccess, "", sink).ToStd(),
-            "SELECT DISTINCT LOC.NM, LOC.CD FROM LOC, STU  WHERE STU.SC = LOC.CD AND LOC.CD <> 0 AND LOC.DEL = 0 AND "
+            "SELECT DISTINCT LOC.NM, LOC.CD FROM LOC, STU  WHERE STU.SC = LOC.CD AND LOC.CD <> 0 AND LOC.DEL "
+            "= 0 AND "
             "STU.DEL = 0");
   EXPECT_TRUE(sink.Has(4, "Joins may not work for this DB Type: Access"));
-  EXPECT_TRUE(sink.Has(9, "BuildQuery Finished:SELECT DISTINCT LOC.NM, LOC.CD FROM LOC, STU  WHERE STU.SC = LOC.CD "
-                          "AND LOC.CD <> 0 AND LOC.DEL = 0 AND STU.DEL = 0"));
+  EXPECT_TRUE(
+      sink.Has(9,
+               "BuildQuery Finished:SELECT DISTINCT LOC.NM, LOC.CD FROM LOC, STU  WHERE STU.SC = LOC.CD "
+               "AND LOC.CD <> 0 AND LOC.DEL = 0 AND STU.DEL = 0"));
   EXPECT_TRUE(sink.Has(9, "BuildQuery: Join Count: 0:\nSELECT DISTINCT LOC.NM, LOC.CD FROM LOC, STU"));
 }
 
@@ -51,9 +55,11 @@ struct ShapeCase {
 
 const ShapeCase kShapes[] = {
     {"NoConditionKeepsOneSpace",
-     [](QueryDescription& q) { q.AddField(q.AddTable("LOC", "", true), "NM", true); }, "SELECT LOC.NM FROM LOC "},
+     [](QueryDescription& q) { q.AddField(q.AddTable("LOC", "", true), "NM", true); },
+     "SELECT LOC.NM FROM LOC "},
     {"AliasedTableWrittenWithAlias",
-     [](QueryDescription& q) { q.AddField(q.AddTable("STU", "S", true), "LN", true); }, "SELECT S.LN FROM STU S "},
+     [](QueryDescription& q) { q.AddField(q.AddTable("STU", "S", true), "LN", true); },
+     "SELECT S.LN FROM STU S "},
     {"SourceTextNamesFromList",
      [](QueryDescription& q) { q.AddField(q.AddTable("STU", "S", true, "(SELECT * FROM STU)"), "LN", true); },
      "SELECT S.LN FROM (SELECT * FROM STU) S "},
@@ -99,8 +105,7 @@ TEST_P(SqlShapes, Text) {
   EXPECT_EQ(SqlBuilder::BuildQuery(q, DatabaseType::kSQLite, "", sink).ToStd(), GetParam().sql);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SqlShapes, testing::ValuesIn(kShapes),
-                         dataaccess_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, SqlShapes, testing::ValuesIn(kShapes), dataaccess_test::CaseName());
 
 TEST(SqlBuilder, XBaseNamesTheFileAndRefusesTwoTables) {
   RecordingSink sink;
@@ -161,8 +166,7 @@ TEST_P(SqlDates, Literal) {
   EXPECT_EQ(SqlBuilder::SQLDate(GetParam().date, GetParam().type).ToStd(), GetParam().literal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SqlDates, testing::ValuesIn(kDates),
-                         dataaccess_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, SqlDates, testing::ValuesIn(kDates), dataaccess_test::CaseName());
 
 TEST(SqlBuilder, DateForUndefinedTypesThrows) {
   for (int type : {0, 22, -1}) {
@@ -196,7 +200,8 @@ const ExistsCase kExists[] = {
      "SELECT tablename FROM pg_tables WHERE tableowner = current_user AND tablename = 'STU'"},
     {"QuoteInNameCannotEndLiteral", 5, false, "O'Brien", "",
      "SELECT name FROM sysobjects WHERE (xtype = 'U' OR xtype = 'V') AND UPPER(name) = UPPER('O''Brien')"},
-    {"SQLiteField", 7, true, "STU", "LN", "SELECT name FROM pragma_table_info('STU') WHERE UPPER(name) = UPPER('LN')"},
+    {"SQLiteField", 7, true, "STU", "LN",
+     "SELECT name FROM pragma_table_info('STU') WHERE UPPER(name) = UPPER('LN')"},
 };
 
 class ExistsTexts : public testing::TestWithParam<ExistsCase> {};
@@ -205,12 +210,12 @@ TEST_P(ExistsTexts, Text) {
   const ExistsCase& c = GetParam();
   const SqlDialect& d = SqlDialect::ForType(c.type);
   const ExistsRule& rule = c.field ? d.fieldExists : d.tableExists;
-  EXPECT_EQ(SqlBuilder::ExistsQuery(rule.query, rule.args, c.table, c.column, rule.tableQuotesToSingle).ToStd(),
-            c.sql);
+  EXPECT_EQ(
+      SqlBuilder::ExistsQuery(rule.query, rule.args, c.table, c.column, rule.tableQuotesToSingle).ToStd(),
+      c.sql);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExistsTexts, testing::ValuesIn(kExists),
-                         dataaccess_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, ExistsTexts, testing::ValuesIn(kExists), dataaccess_test::CaseName());
 
 TEST(DatabaseType, NamesAndDbmsMapping) {
   EXPECT_EQ(DatabaseType::Name(5).ToStd(), "MSSQL");

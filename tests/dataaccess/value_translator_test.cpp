@@ -25,7 +25,8 @@ const TranslateCase kCases[] = {
     {"Null", OdbcValue::Null(), "", 0, 0.0, false},
     {"SmallIntNegative", OdbcValue::Integer(OdbcValue::VT_I2, -7), "-7", -7, -7.0, true},
     {"IntegerZero", OdbcValue::Integer(OdbcValue::VT_I4, 0), "0", 0, 0.0, false},
-    {"BigIntKeepsItsText", OdbcValue::Integer(OdbcValue::VT_I8, 5000000000), "5000000000", 705032704, 0.0, true},
+    {"BigIntKeepsItsText", OdbcValue::Integer(OdbcValue::VT_I8, 5000000000), "5000000000", 705032704, 0.0,
+     true},
     {"UnsignedBigIntLow32Signed", OdbcValue::Integer(OdbcValue::VT_UI8, 0xFFFFFFFFLL), "-1", -1, 0.0, true},
     {"TinyIntUnsigned", OdbcValue::Integer(OdbcValue::VT_UI1, 200), "200", 200, 200.0, true},
     {"SignedByteHasNoText", OdbcValue::Integer(OdbcValue::VT_I1, -3), "", -3, -3.0, true},
@@ -46,8 +47,8 @@ const TranslateCase kCases[] = {
     {"DecimalNegative", OdbcValue::Decimal("-12.50"), "-12.5", -12, -12.5, true},
     {"DecimalFraction", OdbcValue::Decimal("0.50"), "0.5", 0, 0.5, true},
     {"DecimalZero", OdbcValue::Decimal("0.00"), "0", 0, 0.0, false},
-    {"Date", OdbcValue::Date(OdbcValueReader::AutomationDate(2024, 3, 5, 14, 30, 15)), "2024/03/05 14:30:15", 0, 0.0,
-     false},
+    {"Date", OdbcValue::Date(OdbcValueReader::AutomationDate(2024, 3, 5, 14, 30, 15)), "2024/03/05 14:30:15",
+     0, 0.0, false},
 };
 
 class Translate : public testing::TestWithParam<TranslateCase> {};
