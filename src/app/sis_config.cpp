@@ -314,6 +314,14 @@ void SISConfig::prepareRun() {
 int SISConfig::commandExtract(int extractMode) {
   if (logStyle_ == QLatin1String("extract")) logManager_->setSinkMask(-2);
   const QString logFile = logManager_->logFilePath();
+  // The import index names the application that wrote it.
+  PDEAppInfo& info = engine_->AppInfo();
+  info.appShortName_ = XString::FromQString(appShortName_);
+  info.appTitle_ = XString::FromQString(appTitle_);
+  info.appType_ = XString::FromQString(appType_);
+  info.appVersion_ = XString::FromQString(appVersion_);
+  info.appBuildDate_ = XString::FromQString(appBuildDate_);
+  info.appAlias_ = XString::FromQString(appAlias_);
   const bool ok = engine_->Execute(values, extractMode);
 
   if (!logFile.isEmpty()) {

@@ -1,69 +1,161 @@
 #include "engine/exp_engine.h"
 
-ExpEngine::ExpEngine(QObject* parent) : AppTaskBase(parent) {}
+#include "engine/school_year.h"
+#include "export/school_config.h"
+#include "foundation/x_exception.h"
+#include "foundation/x_text_file.h"
+
+namespace {
+const QString kStartProgress = QStringLiteral("start_progress");
+const QString kEndProgress = QStringLiteral("end_progress");
+const QString kBridgeComplete = QStringLiteral("bridge_complete");
+
+// The progress totals of a run: set-up, look-up tables, import tables, daily and
+// period attendance windows.
+constexpr int32_t kSetupTotal = 0;
+constexpr int32_t kLookupTotal = 10;
+constexpr int32_t kImportTotal = 31;
+constexpr int32_t kDailyTotal = 1;
+constexpr int32_t kPeriodTotal = 1;
+}  // namespace
+
+ExpEngine::ExpEngine(QObject* parent)
+    : ODBCExpEngineBase(parent),
+      m_StudentCustomFields("StudentCustomConfig.txt", "Student User-Defined Fields", "StudentCustom.pef", 1) {
+  SetProgressTotals(kSetupTotal, kLookupTotal, kImportTotal, kDailyTotal, kPeriodTotal);
+  AddCustomFieldList(&m_StudentCustomFields);
+}
 
 ExpEngine::~ExpEngine() = default;
 
-bool ExpEngine::notAvailable(QString& message) {
-  message = QStringLiteral("The export engine is not available in this build.");
-  emit writeLog(3, message, QStringLiteral("ExpEngine::notAvailable"));
-  emit writeError(QStringLiteral("Not Available"), message);
-  return false;
+void ExpEngine::ReadRunParameters() {
+  m_SchoolId = Parameter(QStringLiteral("school"));
+  m_SchoolYear = SchoolYear::Current();
+  m_StudentPhotoField = Parameter(QStringLiteral("photostu"));
+  m_StaffPhotoField = Parameter(QStringLiteral("photostaff"));
+  m_StaffNotLinked = Parameter(QStringLiteral("linkstaff")) == "false";
+  // Without "linkstaff" and "allstaff" both missing means no staff export.
+  m_ExportStaff = m_StaffNotLinked || Parameter(QStringLiteral("allstaff")) == "false";
+  m_Dsn = Parameter(QStringLiteral("dsn"));
+  m_MasterFolder = PathSpec(Parameter(QStringLiteral("masterfolder")), true);
+  m_SecurityFile = PathSpec(Parameter(QStringLiteral("securityfile")), false);
+  m_InactiveDate = XDate();
+  const XString inactive = Parameter(QStringLiteral("inactivedate"));
+  if (!inactive.IsEmpty() && !m_InactiveDate.Parse("mm/dd/yyyy", inactive)) m_InactiveDate = XDate();
+  m_User = Parameter(QStringLiteral("user"));
+  m_Password = Parameter(QStringLiteral("pwd"));
+  m_ExportPhotos = Parameter(QStringLiteral("filterphotos")) != "true";
+  if (!CheckSchoolId(m_SchoolId)) throw XException(XString("School Number must be a number: ") + m_SchoolId);
 }
 
-bool ExpEngine::Execute(const ParamMap&, int) {
-  QString message;
-  return notAvailable(message);
+void ExpEngine::ClearRunLists() {
+  m_IncludedStudents.Clear();
+  m_CalendarDays.Clear();
+  m_StudentNumbers.Clear();
+  for (CodeList* list : {&m_HomeLanguageCodes, &m_RelationshipCodes, &m_StaffPositionCodes, &m_CommunicationKindCodes,
+                         &m_MedicalConditionCodes, &m_ConductPlacementCodes, &m_MedicalHistoryCodes, &m_FeeCodes}) {
+    list->Clear();
+  }
+  m_StudentFilter.SetPidMode(false);
+}
+
+bool ExpEngine::ExecuteBridge(const QMap<QString, QString>& parameters, int32_t flags) {
+  ClearRunLists();
+  ReadRunParameters();
+  SetDataSource(m_Dsn);
+  if (!DetectDatabaseType(parameters)) {
+    Log(7, "Could not Execute bridge : Could not set database type");
+    return false;
+  }
+
+  // What the run configuration file compares and records for this run.
+  BridgeConfigValues& config = ConfigValues();
+  config.schoolNumber = m_SchoolId;
+  config.schoolYear = m_SchoolYear;
+  config.dsn = m_Dsn;
+  config.masterFolder = m_MasterFolder.Path();
+  config.securityFile = m_SecurityFile.Path();
+  ConnectForRun(MakeConnectionString(m_SchoolId, m_SchoolYear), false);
+
+  const XDate lastRun = SchoolConfig::ReadUpdateDate(ImportFolder());
+  m_HighSchool = GetSchoolType(m_SchoolId, m_SchoolYear);
+  Log(7, XString("MSSQL DSN: ") + m_Dsn);
+  Log(7, XString("School Id: ") + m_SchoolId);
+  Log(7, XString("School Year: ") + m_SchoolYear);
+  Log(7, XString("SchoolType: ") + (m_HighSchool ? "High School" : "Elementary"));
+  Log(7, XString("Inactive Cutoff: ") + m_InactiveDate.Format("YYYY-MM-DD"));
+  Log(7, XString("Attendance Last Run on: ") + lastRun.Format("YYYY-MM-DD"));
+
+  RunSteps(SetupSteps());
+  RunSteps(LookupSteps());
+  if (flags & kDemographicFlag) RunSteps(DemographicSteps());
+  if (flags & kAttendanceFlag) RunSteps(AttendanceSteps());
+  ExportComplete();
+  return true;
+}
+
+void ExpEngine::RunSteps(const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    if (step.when && !(this->*step.when)) continue;
+    if (!step.run) {
+      Log(8, XString("Not exported by this build: ") + step.title);
+      continue;
+    }
+    (this->*step.run)();
+  }
+}
+
+void ExpEngine::ExportComplete() {
+  Log(7, "Finished Extraction");
+  Log(8, "Finishing Import");
+  Log(8, "Disconnecting");
+  Disconnect();
+  Log(8, "Saving Bridge Config");
+  SaveBridgeConfig();
+  Log(8, "Clearing Run Data");
+  ClearHeaders();
+  Log(5, "Export complete.");
+  emit writeProgress(kEndProgress, -1);
+  Log(8, "End Extract Log");
+  Log(8, "Extract Log Ended");
+  emit writeProgress(kBridgeComplete, -1);
+}
+
+void ExpEngine::StartImportStep() { StartImport(); }
+
+void ExpEngine::FinishImportStep() { FinishImport(); }
+
+void ExpEngine::StartUpdateStep() {
+  m_UpdateFile = std::make_unique<XTextFile>('\t');
+  StartUpdate(*m_UpdateFile);
+}
+
+void ExpEngine::EndUpdateStep() {
+  EndUpdate();
+  m_UpdateFile.reset();
 }
 
 int ExpEngine::RunValidation(int kind) {
-  switch (kind) {
-    case 0: {
-      emit writeProgress(QStringLiteral("start_progress"), 10);
-      static const char* const kSteps[] = {
-          "Start Extraction...",
-          "Validate Connection Successful, using Oracle (ODBC) with prefix.",
-          "Reading Look up Tables",
-          "Reading Custom Field List...",
-          "Reading Student Transportation...",
-          "Reading Student Demographics...",
-          "Reading Student Grades...",
-          "Reading Student Period Attendance (08/25/2008 to 08/31/2008)...",
-          "Reading Cached Period Attendance...",
-          "Export complete.",
-      };
-      for (const char* step : kSteps) emit writeProgressIncrement(QString::fromLatin1(step));
-      emit writeProgress(QStringLiteral("end_progress"), -1);
-      break;
-    }
-    case 2:
-      break;
-    case 3:
-      emit writeProgress(QStringLiteral("start_progress"), 0);
-      break;
-    default:
-      emit writeProgress(QStringLiteral("start_progress"), 0);
-      emit writeProgress(QStringLiteral("end_progress"), -1);
-      break;
+  if (kind == 2) return kind;
+  if (kind != 0) {
+    emit writeProgress(kStartProgress, 0);
+    if (kind != 3) emit writeProgress(kEndProgress, -1);
+    return kind;
   }
+  static const char* const kSampleSteps[] = {
+      "Start Extraction...",
+      "Validate Connection Successful, using Oracle (ODBC) with prefix.",
+      "Reading Look up Tables",
+      "Reading Custom Field List...",
+      "Reading Student Transportation...",
+      "Reading Student Demographics...",
+      "Reading Student Grades...",
+      "Reading Student Period Attendance (08/25/2008 to 08/31/2008)...",
+      "Reading Cached Period Attendance...",
+      "Export complete.",
+  };
+  emit writeProgress(kStartProgress, 10);
+  for (const char* text : kSampleSteps) emit writeProgressIncrement(QString::fromLatin1(text));
+  emit writeProgress(kEndProgress, -1);
   return kind;
-}
-
-bool ExpEngine::ValidateConnection(const ParamMap&, QString& message) { return notAvailable(message); }
-
-bool ExpEngine::ValidateSchoolNumber(const ParamMap&, QString& message) { return notAvailable(message); }
-
-bool ExpEngine::LoadSchoolList(const ParamMap&, PairList& list, QString& message) {
-  list.clear();
-  return notAvailable(message);
-}
-
-bool ExpEngine::LoadSchoolYearList(const ParamMap&, PairList& list, QString& message) {
-  list.clear();
-  return notAvailable(message);
-}
-
-bool ExpEngine::LoadBridgeList(const QString&, const ParamMap&, PairList& list, QString& message) {
-  list.clear();
-  return notAvailable(message);
 }
