@@ -68,6 +68,9 @@ const Setting* FindSetting(const XString& element) {
 template <typename Visit>
 void VisitElements(XFileSpec importFolder, Visit visit) {
   importFolder.SetName(SchoolConfig::kFileName);
+  // Opening for reading creates a missing file; a run that has never saved its
+  // configuration must not leave an empty one behind.
+  if (!importFolder.Exists()) return;
   try {
     XXmlFile xml;
     if (!xml.OpenAndCheckRoot(importFolder, kRoot)) {

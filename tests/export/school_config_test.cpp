@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -142,6 +143,9 @@ TEST_P(ReaderTest, ReadsValuesOrDefaults) {
   EXPECT_EQ(SchoolConfig::ReadUpdateDateTime(folder.spec).Format("YYYY-MM-DD HH:NN:SS").ToStd(), c.updateDateTime);
   EXPECT_EQ(SchoolConfig::ReadOverlapInDays(folder.spec).ToStd(), c.overlap);
   EXPECT_EQ(SchoolConfig::ReadGlobalFolder(folder.spec).Path().ToStd(), c.globalFolder);
+  // Reading must never leave a file behind: a failed first run would otherwise
+  // keep an empty run configuration.
+  EXPECT_EQ(QFileInfo::exists(folder.dir.path() + "/SchoolConfig.xml"), c.content != "<none>");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderTest, ::testing::ValuesIn(kReaderCases), export_test::CaseName<ReaderCase>);
