@@ -2,6 +2,7 @@
 // the included student and calendar lists, and the code tables.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <string>
@@ -187,6 +188,66 @@ TEST_F(LookupStepsTest, CodeOfAnotherSchoolIsNotLoaded) {
   // Five district positions and this school's "LI"; school 2's "LI" stays out.
   EXPECT_EQ(engine.StaffPositionCodes().Count(), 6);
   EXPECT_TRUE(Logged("7|Reading Fee Codes..."));
+}
+
+}  // namespace
+
+namespace {
+
+// The Access side: school files in a master folder, found and named without a database.
+class MasterFolderTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    master = folder.path() + "/master/";
+    QDir().mkpath(master);
+    QObject::connect(&engine, &AppTaskBase::writeMissing,
+                     [this](const QString& key, const QString& text) { missing << key + "|" + text; });
+  }
+  void Touch(const char* name) {
+    XFile file;
+    file.Open(XFileSpec(XString::FromQString(master + name)), XFile::kModeWrite);
+    file.Close();
+  }
+  QString master;
+  QStringList missing;
+};
+
+TEST_F(MasterFolderTest, FindsTheFirstSchoolFile) {
+  for (const char* name : {"SCH.MDB", "SCHMODEL.MDB", "SCH24001.mdb", "SCH23001.mdb", "SCH24002.mdb"}) Touch(name);
+  const XFileSpec spec(XString::FromQString(master));
+  EXPECT_EQ(engine.FindSchoolFile(spec, "1", "").Name(), XString("SCH23001.mdb"));
+  EXPECT_EQ(engine.FindSchoolFile(spec, "2", "24").Name(), XString("SCH24002.mdb"));
+  EXPECT_EQ(engine.FindSchoolFile(spec, "", "").Name(), XString("SCH23001.mdb")) << "never SCH.MDB";
+  EXPECT_TRUE(engine.FindSchoolFile(spec, "3", "").Path().IsEmpty());
+  EXPECT_TRUE(Logged("7|Using MDBFilter: SCH??001.mdb"));
+}
+
+TEST_F(MasterFolderTest, AccessConnectionStringNamesTheSchoolFile) {
+  Touch("SCH24001.mdb");
+  engine.StoreConnectionParameters({{"masterfolder", master}, {"user", ""}, {"pwd", ""}});
+  engine.SetDatabaseType(ExpEngine::kAccess);
+  const QString expected = "Driver={Microsoft Access Driver (*.mdb)};Dbq=" + master + "SCH24001.mdb;SystemDB=" +
+                           master + "System.mdw;Pwd=;";
+  EXPECT_EQ(engine.MakeConnectionString("1", "24").ToQString(), expected);
+}
+
+TEST_F(MasterFolderTest, ConnectionStringNeedsADatabaseType) {
+  EXPECT_THROW(engine.MakeConnectionString("1", "24"), XException);
+  EXPECT_TRUE(Logged("2|Do not use MakeConnectionString until the db has been set!"));
+}
+
+TEST_F(MasterFolderTest, NoSourceAndNoFolderIsMissing) {
+  EXPECT_FALSE(engine.DetectDatabaseType({{"user", "reader"}}));
+  EXPECT_EQ(missing, (QStringList{"dsn|dsn missing or blank.", "masterfolder|masterfolder missing or blank."}));
+  EXPECT_TRUE(Logged("7|Cannot set database type because dsn and masterfolder are not set!"));
+}
+
+TEST_F(MasterFolderTest, FolderWithoutSchoolFilesCannotConnect) {
+  for (const char* name : {"SCH.MDB", "SCHMODEL.MDB"}) Touch(name);
+  EXPECT_FALSE(engine.DetectDatabaseType({{"masterfolder", master}}));
+  EXPECT_TRUE(missing.isEmpty());
+  EXPECT_TRUE(Logged("7|Could not set database type since neither SQL Server or Access worked."));
 }
 
 }  // namespace
