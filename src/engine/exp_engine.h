@@ -28,7 +28,7 @@ class ExpEngine : public ODBCExpEngineBase {
   //! A choice list: (key, display text) pairs in the order the front end shows them.
   using PairList = QList<QPair<QString, QString>>;
 
-  //! The engine's own version, recorded with the run configuration.
+  //! The version of the export engine itself (the run configuration records the application version).
   static constexpr const char* kEngineVersion = "7.5.0";
 
   //! Creates the engine with its progress totals and its student custom-field list.
@@ -69,7 +69,9 @@ class ExpEngine : public ODBCExpEngineBase {
   //! One step of the run: its title and the operation; a step without an operation is
   //! part of the order but exports nothing in this build.
   struct Step {
+    //! The step's name; a table step announces itself with its own "Reading ..." title.
     const char* title;
+    //! The operation, or null while the step exports nothing.
     void (ExpEngine::*run)();
     //! The step runs only when this flag of the engine is set; null: always.
     bool ExpEngine::*when;
@@ -83,9 +85,9 @@ class ExpEngine : public ODBCExpEngineBase {
   //! Where a code table comes from in COD: its progress title and the TC and FC texts
   //! (quoted SQL texts) that select its rows.
   struct CodeTable {
-    const char* title;
-    const char* tc;
-    const char* fc;
+    const char* title;  //!< progress title
+    const char* tc;     //!< COD.TC value, quoted
+    const char* fc;     //!< COD.FC value, quoted
   };
 
  protected:
