@@ -75,8 +75,13 @@ class SchoolCalendar:
         return min(d for d in self.school_days if d > day)
 
 
-def stamp(day, hour=0, minute=0, second=0):
-    """The stored form of a date or time stamp: 'YYYY-MM-DD HH:MM:SS'; None stays NULL."""
+def stamp(day, hour=None, minute=0, second=0):
+    """The stored form of a date, 'YYYY-MM-DD', or of a time stamp when an hour is given,
+    'YYYY-MM-DD HH:MM:SS'; None stays NULL. Plain dates carry no time so that a
+    comparison with a date literal ("LD > '2026-12-13'") leaves that day out, as
+    it does on a server with a real date type."""
     if day is None:
         return None
+    if hour is None:
+        return "%04d-%02d-%02d" % (day.year, day.month, day.day)
     return "%04d-%02d-%02d %02d:%02d:%02d" % (day.year, day.month, day.day, hour, minute, second)

@@ -204,7 +204,7 @@ TEST(IlvaneTestDb, DataSourceSeesEveryRowOfTheFile) {
   }
 }
 
-// The leave-date window as the bridge writes it, on the day the data is arranged around:
+// The leave-date window exactly as the bridge writes it (a date literal), on the day the data is arranged around:
 // of the fixed students 0-7 only the active one, the one leaving later, the one without
 // dates and the one without permanent id remain.
 TEST(IlvaneTestDb, LeaveDateWindowKeepsTheFixedCasesApart) {
@@ -212,7 +212,7 @@ TEST(IlvaneTestDb, LeaveDateWindowKeepsTheFixedCasesApart) {
   ASSERT_TRUE(odbc.connected()) << odbc.error();
   const auto rows =
       odbc.rows("SELECT STU.SN FROM STU WHERE STU.DEL = 0 AND STU.SC = 1 AND (STU.LD IS NULL OR STU.LD > '" +
-                std::string(ilvane::test::kIlvaneToday) + " 00:00:00') AND STU.SN <= 10008 ORDER BY STU.SN");
+                std::string(ilvane::test::kIlvaneToday) + "') AND STU.SN <= 10008 ORDER BY STU.SN");
   ASSERT_TRUE(rows) << odbc.error();
   std::vector<std::string> numbers;
   for (const Row& row : *rows) numbers.push_back(row[0].value_or("NULL"));

@@ -118,6 +118,7 @@ TEST_F(LookupStepsTest, IncludedStudentsAreTheSchoolsCurrentStudents) {
   const SortedTextList& students = engine.IncludedStudents();
   EXPECT_TRUE(students.Contains("10001")) << "no leave date";
   EXPECT_TRUE(students.Contains("10005")) << "leaves after today";
+  EXPECT_FALSE(students.Contains("10002")) << "left today: the cutoff day itself is out";
   EXPECT_FALSE(students.Contains("10003")) << "deleted";
   EXPECT_FALSE(students.Contains("10004")) << "left before today";
   EXPECT_FALSE(students.Contains("10006")) << "left in June";
