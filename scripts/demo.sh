@@ -12,7 +12,7 @@ mkdir -p demo
 python3 tools/make_ilvane_db.py --out demo/ilvane-demo.db --odbcini demo/odbc.ini --dsn IlvaneDemo \
   --schools 2 --students 120 --days 40 --seed 7
 export ODBCINI="$PWD/demo/odbc.ini"
-./build/ilvane-bridge run --dsn=IlvaneDemo --user=demo --pwd=demo --school=1 --path="$PWD/demo/import/" --logpath="$PWD/demo/log/"
+./build/ilvane-bridge run --dsn=IlvaneDemo --user=demo --pwd=Demo-Secret-42 --school=1 --path="$PWD/demo/import/" --logpath="$PWD/demo/log/"
 echo
 echo "Demo import folder: $PWD/demo/import/"
 ls -l demo/import/
