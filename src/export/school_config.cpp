@@ -193,10 +193,11 @@ void SchoolConfig::Save(XFileSpec importFolder, const BridgeConfigValues& curren
   if (!updateDateTime.IsNull()) {
     updateDateTime.Subtract(1);
   }
-  if (updateDateTime.IsNull()) {
-    updateDateTime = XDateTime(updateDate);
-  }
-  Put("UpdateDateTime", "UpdateDateTimeValue", updateDateTime.Format(kDateTimeFormat));
+  // Without a time of day the value is written empty: the format's time letters would
+  // otherwise stay in the file as "hh:nn:ss" and read back as a date-time.
+  const XString updateDateTimeText =
+      updateDateTime.Time().IsNull() ? XString() : updateDateTime.Format(kDateTimeFormat);
+  Put("UpdateDateTime", "UpdateDateTimeValue", updateDateTimeText);
 
   Put("OverlapInDays", "OverlapValue", current.overlapInDays);
   Put("LastBridgeLogLevel", "LastBridgeLogLevelValue", "7");

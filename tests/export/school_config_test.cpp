@@ -79,6 +79,7 @@ const std::vector<SaveDateCase> kSaveDateCases = {
     {"day_zero_takes_date_time", XDate(0), DateTime(2024, 3, 5, 9, 5, 7), "04-Mar-2024", "04-Mar-2024 9:05:07"},
     {"midnight_goes_back_a_day", Date(2024, 3, 1), DateTime(2024, 3, 1, 0, 0, 0), "29-Feb-2024", "29-Feb-2024 0:00:00"},
     {"nothing_known", XDate(), XDateTime(), "", ""},
+    {"date_without_date_time", Date(2024, 3, 5), XDateTime(), "04-Mar-2024", ""},
 };
 
 class SaveDateTest : public ::testing::TestWithParam<SaveDateCase> {};
