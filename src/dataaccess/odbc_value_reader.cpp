@@ -2,6 +2,7 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -90,10 +91,11 @@ OdbcValue::Kind OdbcValueReader::KindForSqlType(SQLSMALLINT sqlType) {
   }
 }
 
-double OdbcValueReader::AutomationDate(int year, int month, int day, int hour, int minute, int second) {
+double OdbcValueReader::AutomationDate(int year, int month, int day, int hour, int minute, int second,
+                                       int millisecond) {
   const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
                        DaysFromCivil(1899, 12, 30);
-  const double fraction = (hour * 3600 + minute * 60 + second) / 86400.0;
+  const double fraction = ((hour * 3600 + minute * 60 + second) * 1000.0 + millisecond) / 86400000.0;
   // The automation format keeps the time of day positive: -1.25 is 29 December 1899, 06:00.
   return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
 }
@@ -127,7 +129,10 @@ OdbcValue OdbcValueReader::Read(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT 
         }
         SQL_TIMESTAMP_STRUCT ts{};
         if (!FetchFixed(stmt, column, SQL_C_TYPE_TIMESTAMP, &ts)) return OdbcValue::Null();
-        return OdbcValue::Date(AutomationDate(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second));
+        // The fraction is in nanoseconds; a date-time keeps its milliseconds.
+        const int millisecond = static_cast<int>(std::min<SQLUINTEGER>(ts.fraction / 1000000U, 999));
+        return OdbcValue::Date(
+            AutomationDate(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second, millisecond));
       } catch (const OdbcException& e) {
         // A date the driver cannot read is treated like an overflowing date: no value.
         if (IsUnconvertibleDate(e)) return OdbcValue::Null();

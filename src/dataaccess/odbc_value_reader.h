@@ -36,5 +36,7 @@ class OdbcValueReader {
 
   //! The automation date number of a calendar date and time of day (days since
   //! 30 December 1899; before that day the fraction still counts forward in time).
-  static double AutomationDate(int year, int month, int day, int hour, int minute, int second);
+  //! millisecond (0-999) is part of the time of day.
+  static double AutomationDate(int year, int month, int day, int hour, int minute, int second,
+                               int millisecond = 0);
 };

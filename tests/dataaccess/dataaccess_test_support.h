@@ -73,6 +73,9 @@ class TestSource {
     INSERT INTO STU VALUES(3, 2, 'Zhou', 1);
     CREATE TABLE EMPTYT(A INTEGER, B VARCHAR(5));
     CREATE VIEW STUV AS SELECT ID, LN FROM STU;
+    CREATE TABLE STAMPS(id INTEGER, ts DATETIME);
+    INSERT INTO STAMPS VALUES(1, '2024-01-15 13:45:30.250'), (2, '2024-01-15 13:45:30.999'),
+                             (3, '2024-01-15 13:45:30');
     CREATE TABLE YN(id INTEGER, v VARCHAR(30));
     INSERT INTO YN VALUES(1, 'Y'), (2, 'True'), (3, 'no'), (4, '1'), (5, '0'), (6, ''), (7, 'N/A'),
                          (8, 'ACTIVITY'), (9, 'Lunch'), (10, '5551234'), (11, '(800) 555-1234 ext 12'), (12, NULL);

@@ -177,6 +177,16 @@ TEST_F(DataAccess, LongTextAndTextShapes) {
   EXPECT_THROW(access_->GetDate(&time), XException);
 }
 
+TEST_F(DataAccess, DateTimesKeepTheirMilliseconds) {
+  ASSERT_EQ(access_->RunQuery("SELECT ts FROM STAMPS ORDER BY id"), 0);
+  const ODBCField stamp(nullptr, "ts", 0);
+  std::vector<std::string> read;
+  for (bool more = access_->GetFirstRecord(); more; more = access_->GetNextRecord())
+    read.push_back(access_->GetDateTime(&stamp).Format("YYYY-MM-DD HH:NN:SS.LLL").ToStd());
+  EXPECT_EQ(read, (std::vector<std::string>{"2024-01-15 13:45:30.250", "2024-01-15 13:45:30.999",
+                                            "2024-01-15 13:45:30.000"}));
+}
+
 TEST_F(DataAccess, StaticRecordCountsAndWalks) {
   ASSERT_EQ(access_->RunQuery("SELECT ID FROM STU ORDER BY ID"), 0);
   EXPECT_EQ(access_->GetRecordCount(), 3);

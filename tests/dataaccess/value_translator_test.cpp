@@ -95,6 +95,10 @@ TEST(Translate, AutomationDates) {
   EXPECT_DOUBLE_EQ(OdbcValueReader::AutomationDate(2024, 3, 5, 12, 0, 0), 45356.5);
   // Before the epoch the time of day still counts forward: 29 Dec 1899 06:00 is -1.25.
   EXPECT_DOUBLE_EQ(OdbcValueReader::AutomationDate(1899, 12, 29, 6, 0, 0), -1.25);
+  // Milliseconds of a time stamp survive into the time of day.
+  const OdbcValue stamp = OdbcValue::Date(OdbcValueReader::AutomationDate(2024, 1, 15, 13, 45, 30, 250));
+  EXPECT_EQ(ValueTranslator(DatabaseType::kMSSQL, nullptr).ToTime(stamp).Format("HH:NN:SS.LLL").ToStd(),
+            "13:45:30.250");
 }
 
 }  // namespace
