@@ -1,7 +1,5 @@
 #include "dataaccess/odbc_value.h"
 
-#include <cstdlib>
-
 OdbcValue OdbcValue::Null() {
   OdbcValue v;
   v.kind_ = VT_NULL;
@@ -49,7 +47,7 @@ OdbcValue OdbcValue::Currency(int64_t scaledBy10000) {
 }
 
 double OdbcValue::DecimalValue() const {
-  // Drivers hand DECIMAL/NUMERIC over as plain text ("-12.50"); the C locale of the
-  // process makes strtod read "." as the decimal point.
-  return std::strtod(text_.CStr(), nullptr);
+  // Drivers hand DECIMAL/NUMERIC over as plain text ("-12.50") with "." as the decimal
+  // point whatever the user's locale; the string's conversion reads it in the C locale.
+  return text_.ToDouble();
 }

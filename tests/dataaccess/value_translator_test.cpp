@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "dataaccess/database_type.h"
 #include "dataaccess/odbc_value_reader.h"
 #include "dataaccess_test_support.h"
@@ -99,6 +101,16 @@ TEST(Translate, AutomationDates) {
   const OdbcValue stamp = OdbcValue::Date(OdbcValueReader::AutomationDate(2024, 1, 15, 13, 45, 30, 250));
   EXPECT_EQ(ValueTranslator(DatabaseType::kMSSQL, nullptr).ToTime(stamp).Format("HH:NN:SS.LLL").ToStd(),
             "13:45:30.250");
+}
+
+TEST(Translate, DecimalsIgnoreTheProcessLocale) {
+  // Drivers write DECIMAL text with "."; a user locale with "," must not cut "-12.50" to -12.
+  const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  if (previous == nullptr) GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+  const ValueTranslator t(DatabaseType::kMSSQL, nullptr);
+  EXPECT_DOUBLE_EQ(t.ToDouble(OdbcValue::Decimal("-12.50")), -12.5);
+  EXPECT_EQ(t.ToText(OdbcValue::Decimal("-12.50")).ToStd(), "-12.5");
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 }  // namespace
