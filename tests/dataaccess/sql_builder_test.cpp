@@ -158,6 +158,19 @@ const DateCase kDates[] = {
     {"SqlServerNull", 5, XDate(), "''"},
     {"OracleNull", 12, XDate(), ""},
     {"InformixNull", 18, XDate(), ""},
+    {"FoxProDbf", 4, XDate(2024, 3, 5), "{^2024/03/05}"},
+    {"MySQL", 6, XDate(2024, 3, 5), "'2024-03-05'"},
+    {"DB2", 8, XDate(2024, 3, 5), "'2024-03-05'"},
+    {"OracleOle", 12, XDate(2024, 3, 5), "TO_DATE( '20240305', 'YYYYMMDD' )"},
+    {"OracleMsdaora", 13, XDate(2024, 3, 5), "TO_DATE( '20240305', 'YYYYMMDD' )"},
+    {"SybaseOle", 14, XDate(2024, 3, 5), "'2024-03-05'"},
+    {"SybaseOdbc", 15, XDate(2024, 3, 5), "'2024-03-05'"},
+    {"Progress", 16, XDate(2024, 3, 5), "'2024-03-05'"},
+    {"Mimer", 17, XDate(2024, 3, 5), "'2024-03-05'"},
+    {"LotusNotes", 20, XDate(2024, 3, 5), "'2024-03-05'"},
+    {"TopSpeedEpoch", 19, XDate(1800, 12, 28), "0"},
+    {"PostgresNull", 10, XDate(), ""},
+    {"DatacomNull", 21, XDate(), "''"},
 };
 
 class SqlDates : public testing::TestWithParam<DateCase> {};
@@ -186,6 +199,7 @@ struct ExistsCase {
   const char* table;
   const char* column;
   const char* sql;
+  bool trial = false;  // the catalogue query tried before sql
 };
 
 const ExistsCase kExists[] = {
@@ -202,6 +216,49 @@ const ExistsCase kExists[] = {
      "SELECT name FROM sysobjects WHERE (xtype = 'U' OR xtype = 'V') AND UPPER(name) = UPPER('O''Brien')"},
     {"SQLiteField", 7, true, "STU", "LN",
      "SELECT name FROM pragma_table_info('STU') WHERE UPPER(name) = UPPER('LN')"},
+    {"DBaseTable", 1, false, "STU", "", "SELECT * FROM STU"},
+    {"DBaseField", 1, true, "STU", "LN", "SELECT LN FROM STU"},
+    {"FoxProTable", 3, false, "STU", "", "SELECT * FROM STU"},
+    {"FoxProField", 3, true, "STU", "LN", "SELECT LN FROM STU"},
+    {"FoxProDbfTable", 4, false, "STU", "", "SELECT COUNT(*) FROM STU"},
+    {"FoxProDbfField", 4, true, "STU", "LN", "SELECT COUNT(LN) FROM STU"},
+    {"MySQLTable", 6, false, "STU", "",
+     "SELECT TABLE_NAME FROM information_schema.TABLES T WHERE (table_name = 'STU')"},
+    {"MySQLField", 6, true, "STU", "LN",
+     "SELECT column_name FROM information_schema.COLUMNS C WHERE (table_name = 'STU' AND column_name = 'LN')"},
+    {"AccessTableTrial", 9, false, "STU", "",
+     "SELECT Name FROM MSysObjects WHERE Type=1 AND Flags=0 AND Name='STU'", true},
+    {"PostgresField", 10, true, "\"STU\"", "LN",
+     "SELECT attname AS testfield FROM pg_class, pg_attribute WHERE relname = 'STU' AND pg_class.oid = "
+     "attrelid  AND attnum > 0 AND attname='LN'"},
+    {"OracleTable", 11, false, "STU", "",
+     "SELECT DISTINCT table_name FROM all_tab_columns WHERE UPPER(table_name) = UPPER('STU')"},
+    {"OracleField", 13, true, "STU", "LN",
+     "SELECT column_name FROM all_tab_columns WHERE UPPER(table_name) = UPPER('STU') AND UPPER(column_name) "
+     "= UPPER('LN')"},
+    {"SybaseOleTable", 14, false, "STU", "", "SELECT COUNT(*) FROM STU"},
+    {"SybaseOleField", 14, true, "STU", "LN", "SELECT LN FROM STU"},
+    {"SybaseOdbcTable", 15, false, "STU", "",
+     "SELECT name FROM sysobjects WHERE (type = 'U' OR type = 'V') AND UPPER(name) = UPPER('STU')"},
+    {"SybaseOdbcField", 15, true, "STU", "LN",
+     "SELECT syscolumns.name FROM syscolumns JOIN sysobjects ON syscolumns.id=sysobjects.id WHERE "
+     "UPPER(sysobjects.name) = UPPER('STU') AND UPPER(syscolumns.name) = UPPER('LN')"},
+    {"ProgressTable", 16, false, "STU", "",
+     "SELECT DISTINCT tbl FROM sysprogress.\"SYSTABLES\" WHERE UPPER(tbl) = UPPER('STU')"},
+    {"ProgressField", 16, true, "STU", "LN",
+     "SELECT \"_Field-Name\" FROM pub.\"_field\" WHERE \"_Field-Name\" = 'LN' AND \"_file-recid\" = (SELECT "
+     "ROWID FROM pub.\"_file\" WHERE \"_file-name\" = 'STU')"},
+    {"InformixTableTrial", 18, false, "STU", "", "SELECT COUNT(*) FROM systables WHERE tabname = 'STU'", true},
+    {"InformixTable", 18, false, "STU", "", "Select COUNT(*) From STU"},
+    {"InformixFieldTrial", 18, true, "STU", "LN",
+     "select tabid from systables where tabname='STU' and colname = 'LN' ", true},
+    {"InformixField", 18, true, "STU", "LN", "Select COUNT(LN) From STU"},
+    {"TopSpeedTable", 19, false, "STU", "", "Select COUNT(*) From STU"},
+    {"TopSpeedField", 19, true, "STU", "LN", "Select COUNT(LN) From STU"},
+    {"LotusNotesTable", 20, false, "STU", "", "Select COUNT(*) From STU"},
+    {"LotusNotesField", 20, true, "STU", "LN", "SELECT \"LN\" FROM \"STU\""},
+    {"DatacomTable", 21, false, "STU", "", "Select COUNT(*) From STU"},
+    {"DatacomField", 21, true, "STU", "LN", "Select COUNT(LN) From STU"},
 };
 
 class ExistsTexts : public testing::TestWithParam<ExistsCase> {};
@@ -210,12 +267,84 @@ TEST_P(ExistsTexts, Text) {
   const ExistsCase& c = GetParam();
   const SqlDialect& d = SqlDialect::ForType(c.type);
   const ExistsRule& rule = c.field ? d.fieldExists : d.tableExists;
-  EXPECT_EQ(
-      SqlBuilder::ExistsQuery(rule.query, rule.args, c.table, c.column, rule.tableQuotesToSingle).ToStd(),
-      c.sql);
+  ASSERT_EQ(rule.kind, ExistsRule::Query);
+  ASSERT_TRUE(c.trial ? rule.trial != nullptr : rule.query != nullptr);
+  EXPECT_EQ(SqlBuilder::ExistsQuery(c.trial ? rule.trial : rule.query, c.trial ? rule.trialArgs : rule.args,
+                                    c.table, c.column, rule.tableQuotesToSingle)
+                .ToStd(),
+            c.sql);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExistsTexts, testing::ValuesIn(kExists), dataaccess_test::CaseName());
+
+// How each type judges its existence queries: table test, then field test.
+struct JudgeCase {
+  int type;
+  ExistsRule::Kind kind;
+  ExistsJudge table;
+  ExistsJudge field;
+};
+
+TEST(SqlDialect, ExistenceJudgedAsEachTypeAnswers) {
+  using J = ExistsJudge;
+  const JudgeCase cases[] = {
+      {1, ExistsRule::Query, J::Opens, J::Opens},
+      {3, ExistsRule::Query, J::Opens, J::Opens},
+      {4, ExistsRule::Query, J::Opens, J::Opens},
+      {5, ExistsRule::Query, J::RecordCount, J::RecordCount},
+      {6, ExistsRule::Query, J::RecordCount, J::RecordCount},
+      {9, ExistsRule::Query, J::RecordCount, J::RecordCount},
+      {10, ExistsRule::Query, J::RecordCount, J::RecordCount},
+      {11, ExistsRule::Query, J::RecordCount, J::RecordCount},
+      {12, ExistsRule::Query, J::RecordCount, J::RecordCount},
+      {13, ExistsRule::Query, J::RecordCount, J::RecordCount},
+      {14, ExistsRule::Query, J::Opens, J::Opens},
+      {15, ExistsRule::Query, J::RecordCount, J::RecordCount},
+      {16, ExistsRule::Query, J::Opens, J::RecordCount},
+      {18, ExistsRule::Query, J::FirstValue, J::FirstValue},
+      {19, ExistsRule::Query, J::Opens, J::Opens},
+      {20, ExistsRule::Query, J::Opens, J::Opens},
+      {21, ExistsRule::Query, J::FirstValue, J::RecordCount},
+  };
+  for (const JudgeCase& c : cases) {
+    const SqlDialect& d = SqlDialect::ForType(c.type);
+    EXPECT_EQ(d.tableExists.kind, c.kind) << c.type;
+    EXPECT_EQ(d.tableExists.judge, c.table) << c.type;
+    EXPECT_EQ(d.fieldExists.judge, c.field) << c.type;
+  }
+  EXPECT_EQ(SqlDialect::ForType(2).tableExists.kind, ExistsRule::False);
+  EXPECT_EQ(SqlDialect::ForType(2).fieldExists.kind, ExistsRule::False);
+  for (int type : {0, 8, 17}) {
+    EXPECT_EQ(SqlDialect::ForType(type).tableExists.kind, ExistsRule::Undefined) << type;
+    EXPECT_EQ(SqlDialect::ForType(type).fieldExists.kind, ExistsRule::Undefined) << type;
+  }
+}
+
+TEST(SqlDialect, SchemaListingQueries) {
+  const struct {
+    int type;
+    const char* sql;
+  } cases[] = {
+      {5,
+       "SELECT sysobjects.name as table_name, syscolumns.name as column_name FROM syscolumns JOIN sysobjects ON "
+       "syscolumns.id=sysobjects.id"},
+      {15,
+       "SELECT sysobjects.name as table_name, syscolumns.name as column_name FROM syscolumns JOIN sysobjects ON "
+       "syscolumns.id=sysobjects.id"},
+      {6, "SELECT table_name as table_name, column_name as column_name FROM information_schema.COLUMNS C"},
+      {7, "SELECT name as table_name, sql as column_name FROM sqlite_master "},
+      {10,
+       "SELECT relname as table_name, attname as column_name FROM pg_class, pg_attribute WHERE pg_class.oid = "
+       "attrelid  AND attnum > 0"},
+      {11, "SELECT table_name as table_name, column_name as column_name FROM all_tab_columns "},
+      {12, "SELECT table_name as table_name, column_name as column_name FROM all_tab_columns "},
+      {13, "SELECT table_name as table_name, column_name as column_name FROM all_tab_columns "},
+      {9, ""},
+      {1, ""},
+      {21, ""},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(SqlDialect::ForType(c.type).schemaQuery, c.sql) << c.type;
+}
 
 TEST(DatabaseType, NamesAndDbmsMapping) {
   EXPECT_EQ(DatabaseType::Name(5).ToStd(), "MSSQL");
