@@ -45,7 +45,8 @@ void ExpEngine::ReadRunParameters() {
   m_User = Parameter(QStringLiteral("user"));
   m_Password = Parameter(QStringLiteral("pwd"));
   m_ExportPhotos = Parameter(QStringLiteral("filterphotos")) != "true";
-  if (!CheckSchoolId(m_SchoolId)) throw XException(XString("School Number must be a number: ") + m_SchoolId);
+  // Execute logs the exception's message; logging it here as well would write it twice.
+  if (!CheckSchoolId(m_SchoolId, false)) throw XException(SchoolIdRefusal(m_SchoolId));
 }
 
 void ExpEngine::ClearRunLists() {

@@ -33,7 +33,7 @@ bool ExpEngine::ValidateSchoolNumber(const QMap<QString, QString>& values, QStri
     return false;
   }
   if (!CheckSchoolId(m_SchoolId)) {
-    message = QStringLiteral("School Number must be a number: ") + m_SchoolId.ToQString();
+    message = SchoolIdRefusal(m_SchoolId).ToQString();
     return false;
   }
   if (!DetectDatabaseType(values)) {

@@ -156,10 +156,14 @@ bool ODBCExpEngineBase::IsFilteredContact() {
 
 XString ODBCExpEngineBase::FormatZeroAsBlank() { return ZeroBlank(FormatText()); }
 
-bool ODBCExpEngineBase::CheckSchoolId(const XString& school) {
+XString ODBCExpEngineBase::SchoolIdRefusal(const XString& school) {
+  return XString("School Number must be a number: ") + school;
+}
+
+bool ODBCExpEngineBase::CheckSchoolId(const XString& school, bool log) {
   if (SqlValueGuard::IsPlainNumber(school)) return true;
-  const XString message = XString("School Number must be a number: ") + school;
-  Log(3, message);
+  const XString message = SchoolIdRefusal(school);
+  if (log) Log(3, message);
   emit writeError(QStringLiteral("School Number Error"), message.ToQString());
   return false;
 }

@@ -72,8 +72,12 @@ class ODBCExpEngineBase : public ODBCDataAccess {
 
  protected:
   //! Refuses a school id that is not a plain number, since it is written into the SQL
-  //! text of every query: writes the "School Number Error" line and answers false.
-  bool CheckSchoolId(const XString& school);
+  //! text of every query: writes the "School Number Error" line, logs the refusal at
+  //! level 3 unless log is false (a caller that throws it has it logged once by Execute)
+  //! and answers false.
+  bool CheckSchoolId(const XString& school, bool log = true);
+  //! The refusal text of a school id that is not a plain number.
+  static XString SchoolIdRefusal(const XString& school);
   //! Clears the filter key field and the contact name fields at the end of every table.
   void ResetTableState() override;
   //! True when table has column, asked on the connection for the run's school and year.

@@ -140,7 +140,8 @@ TEST_P(EngineFailedRunTest, FailsWithoutClaimingSuccess) {
   const FailedRunCase& c = GetParam();
   const BridgeRun run = Run(IlvaneDb::get(), {QStringLiteral("--school=") + QString::fromUtf8(c.school)}, c.dsn);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.outLine))) << run.out.toStdString();
+  // Once: the reason of a failed run is logged a single time.
+  EXPECT_EQ(run.out.count(QString::fromUtf8(c.outLine)), 1) << run.out.toStdString();
   if (*c.errorLine) {
     EXPECT_TRUE(run.errLines().contains(QString::fromUtf8(c.errorLine))) << run.err.toStdString();
   }
