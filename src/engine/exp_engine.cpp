@@ -110,7 +110,8 @@ void ExpEngine::ExportComplete() {
   Log(7, "Finished Extraction");
   Log(8, "Finishing Import");
   Log(8, "Disconnecting");
-  Disconnect();
+  // A connection opened to stay open belongs to the caller, not to this run.
+  if (!KeepConnected()) Disconnect();
   Log(8, "Saving Bridge Config");
   SaveBridgeConfig();
   Log(8, "Clearing Run Data");
