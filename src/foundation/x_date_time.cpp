@@ -50,8 +50,15 @@ void XDateTime::Subtract(int32_t days, int32_t hours, int32_t minutes, int32_t s
 }
 
 XString XDateTime::Format(const char* pattern) const {
-  // The time pass runs over the date pass's output; a missing time leaves that text as it is.
-  return time_.FormatOver(date_.Format(pattern));
+  // The time pass runs over the date pass's output. A missing time formats as the
+  // empty text: a pattern that asks for a time of day then gives nothing at all
+  // (never the bare letters "hh:nn:ss"), while a date-only pattern still gives the date.
+  const XString dateText = date_.Format(pattern);
+  if (time_.IsNull()) {
+    const bool asksForTime = XTime(0).FormatOver(dateText) != dateText;
+    return asksForTime ? XString() : dateText;
+  }
+  return time_.FormatOver(dateText);
 }
 
 bool XDateTime::Parse(const char* pattern, const XString& text) {

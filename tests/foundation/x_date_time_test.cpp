@@ -25,6 +25,8 @@ TEST_F(XDateTimeTest, FormatTable) {
       {"us.12h", XDateTime(day, XTime(0, 30, 0)), "mm/dd/yyyy HH:NN:SS AA", "03/05/2024 12:30:00 AM"},
       {"month.name.letters.pass", XDateTime(day, XTime(14, 0, 0)), "MMMM HH AA", "March 2 PM"},
       {"null.time.keeps.date", XDateTime(day), "MM/DD/YYYY", "03/05/2024"},
+      {"null.time.with.time.pattern", XDateTime(day), "dd-mmm-yyyy hh:nn:ss", ""},
+      {"null.time.with.am.pm", XDateTime(day), "mm/dd/yyyy HH:NN:SS AA", ""},
       {"null.date", XDateTime(XDate(), XTime(9, 0, 0)), "YYYY-MM-DD HH:NN", ""},
       {"null", XDateTime(), kFull, ""},
   };
@@ -78,7 +80,7 @@ TEST_F(XDateTimeTest, ComparesDatesFirstWithNullSmallest) {
 struct TimestampCase {
   const char* id;
   const char* text;
-  const char* expected;  // formatted with kFull; "" when both parts are null
+  const char* expected;  // formatted with kFull; "" when the time is null
   bool timeNull;
 };
 
@@ -87,7 +89,7 @@ TEST_F(XDateTimeTest, TimestampTable) {
       {"full", "2024-01-15 13:45:30.250", "2024-01-15 13:45:30.250", false},
       {"no.fraction", "2024-01-15 13:45:30", "2024-01-15 13:45:30.000", false},
       {"iso.t", "2024-01-15T07:05:00", "2024-01-15 7:05:00.000", false},
-      {"date.only", "2024-01-15", "2024-01-15 HH:NN:SS.LLL", true},
+      {"date.only", "2024-01-15", "", true},  // a time pattern over a missing time gives nothing
       {"garbage", "not a date", "", true},
       {"empty", "", "", true},
   };
