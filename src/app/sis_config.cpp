@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include "app/app_progress_p.h"
 #include "app/option_parser.h"
 #include "app/password_codec.h"
 #include "engine/exp_engine.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-const QString kStart = QStringLiteral("start_progress");
-const QString kEnd = QStringLiteral("end_progress");
 const QString kBridgeStatus = QStringLiteral("BridgeStatus.tmp");
 
 QString nowStamp() { return XClock::Now().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")); }
