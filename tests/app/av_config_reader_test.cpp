@@ -32,6 +32,7 @@ struct LoadCase {
   const char* logStart;  // start of the failure text
   int level;
 };
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.id; }
 
 class LoadCases : public ::testing::TestWithParam<LoadCase> {};
 
@@ -103,6 +104,7 @@ struct LocateCase {
   bool ok;
   const char* path;  // expected result, relative
 };
+void PrintTo(const LocateCase& c, std::ostream* os) { *os << c.id; }
 
 class LocateCases : public ::testing::TestWithParam<LocateCase> {};
 

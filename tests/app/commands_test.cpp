@@ -53,6 +53,7 @@ struct ParamsCase {
   const char* message;
   QStringList lines;
 };
+void PrintTo(const ParamsCase& c, std::ostream* os) { *os << c.id; }
 
 class ParamsCommandCases : public ::testing::TestWithParam<ParamsCase> {};
 
@@ -175,6 +176,7 @@ struct ValidateCase {
   int n;
   QStringList lines;
 };
+void PrintTo(const ValidateCase& c, std::ostream* os) { *os << c.id; }
 
 class ValidationCases : public ::testing::TestWithParam<ValidateCase> {};
 

@@ -49,6 +49,7 @@ struct ParserCase {
   const char* path;
   const char* warning;  // nullptr: no warning
 };
+void PrintTo(const ParserCase& c, std::ostream* os) { *os << c.id; }
 
 class OptionParserCases : public ::testing::TestWithParam<ParserCase> {};
 

@@ -46,6 +46,7 @@ struct FindCase {
   const char* key;
   const char* found;  // nullptr: no record
 };
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.id; }
 
 class FindParamCases : public ::testing::TestWithParam<FindCase> {};
 
@@ -79,6 +80,7 @@ struct RequirementCase {
   int result;
   QStringList lines;
 };
+void PrintTo(const RequirementCase& c, std::ostream* os) { *os << c.id; }
 
 class RequirementCases : public ::testing::TestWithParam<RequirementCase> {};
 
@@ -190,6 +192,7 @@ struct ModeCase {
   bool att;
   int mode;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.id; }
 class ExtractModeCases : public ::testing::TestWithParam<ModeCase> {};
 TEST_P(ExtractModeCases, FormsTheRunFlags) {
   EXPECT_EQ(SISConfig::ExtractMode(GetParam().demo, GetParam().att), GetParam().mode);
@@ -205,6 +208,7 @@ struct NameCase {
   const char* school;
   const char* name;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.id; }
 class LogFileNameCases : public ::testing::TestWithParam<NameCase> {};
 TEST_P(LogFileNameCases, KeepsOnlyFileNameSafeCharacters) {
   EXPECT_EQ(SISConfig::LogFileName("Ilvane", GetParam().site, QString::fromUtf8(GetParam().school)).toStdString(),
@@ -228,6 +232,7 @@ struct CodecCase {
   const char* encoded;
   QByteArray decoded;
 };
+void PrintTo(const CodecCase& c, std::ostream* os) { *os << c.id; }
 class PasswordDecodeCases : public ::testing::TestWithParam<CodecCase> {};
 TEST_P(PasswordDecodeCases, DecodesPairsOfAlphabetCharacters) {
   EXPECT_EQ(PasswordCodec::Decode(GetParam().encoded).toUtf8(), GetParam().decoded);

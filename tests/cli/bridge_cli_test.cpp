@@ -95,6 +95,7 @@ struct ParserCase {
   int exitCode;
   QStringList messages;
 };
+void PrintTo(const ParserCase& c, std::ostream* os) { *os << c.id; }
 
 class ParserErrors : public BridgeCli, public ::testing::WithParamInterface<ParserCase> {};
 
@@ -128,6 +129,7 @@ struct ParamsCase {
   const char* first;
   const char* last;
 };
+void PrintTo(const ParamsCase& c, std::ostream* os) { *os << c.id; }
 
 class ParamsCommand : public BridgeCli, public ::testing::WithParamInterface<ParamsCase> {};
 
@@ -249,6 +251,7 @@ struct ValidationCase {
   QStringList messages;
   const char* status;  // nullptr: no status file expected
 };
+void PrintTo(const ValidationCase& c, std::ostream* os) { *os << c.id; }
 
 class ValidationMode : public BridgeCli, public ::testing::WithParamInterface<ValidationCase> {};
 

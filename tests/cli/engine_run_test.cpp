@@ -133,6 +133,7 @@ struct FailedRunCase {
   const char* outLine;    // a line on standard output
   const char* errorLine;  // on standard error; empty for none
 };
+void PrintTo(const FailedRunCase& c, std::ostream* os) { *os << c.name; }
 
 class EngineFailedRunTest : public EngineRunTest, public ::testing::WithParamInterface<FailedRunCase> {};
 

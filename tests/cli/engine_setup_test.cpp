@@ -46,6 +46,7 @@ struct GroupCase {
   const char* testLine;
   const char* errorLine;  // on standard error; empty for none
 };
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
 
 class EngineGroupTest : public ::testing::TestWithParam<GroupCase> {};
 
@@ -114,6 +115,7 @@ struct TeacherCase {
   QStringList absent;   // keys that must not be listed
   int count;            // number of bridgelist lines
 };
+void PrintTo(const TeacherCase& c, std::ostream* os) { *os << c.name; }
 
 class EngineTeacherListTest : public ::testing::TestWithParam<TeacherCase> {};
 

@@ -21,6 +21,7 @@ struct BuildCase {
   std::optional<XString> password;
   const char* expected;
 };
+void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
 
 const BuildCase kBuild[] = {
     {"SqlServerUserNoPassword", 5, "SchoolDSN; SISData", XString("reader"), XString(""),
@@ -94,6 +95,7 @@ struct FileCase {
   const char* expected;
   const char* logged;
 };
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 const FileCase kFiles[] = {
     {"NoSecurityFile", "", "", "",
@@ -130,6 +132,7 @@ struct MaskCase {
   const char* text;
   const char* masked;
 };
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
 
 const MaskCase kMasks[] = {
     {"PasswordUpToSemicolon", "User ID=u;Password=abc;X=1", "User ID=u;Password=***;X=1"},
@@ -200,6 +203,7 @@ struct QuoteCase {
   const char* value;
   const char* quoted;
 };
+void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.name; }
 
 const QuoteCase kQuotes[] = {
     {"Plain", "abc", "abc"},

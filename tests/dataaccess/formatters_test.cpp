@@ -16,6 +16,7 @@ struct PhoneCase {
   const char* result;
   bool complains;
 };
+void PrintTo(const PhoneCase& c, std::ostream* os) { *os << c.name; }
 
 const PhoneCase kPhones[] = {
     {"Seven", "5551234", "555-1234", false},
@@ -62,6 +63,7 @@ struct KindCase {
   const char* text;
   const char* kind;
 };
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 const KindCase kKinds[] = {
     {"StepMother", "Step-Mother", "Family"},
@@ -94,6 +96,7 @@ struct YearCase {
   const char* text;
   const char* result;
 };
+void PrintTo(const YearCase& c, std::ostream* os) { *os << c.name; }
 
 const YearCase kYears[] = {
     {"TwoDigits", "24", "2024-2025"},

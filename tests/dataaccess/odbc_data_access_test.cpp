@@ -117,6 +117,7 @@ struct ReadCase {
   bool truth;
   const char* date;  // mm/dd/yyyy
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 const ReadCase kReads[] = {
     {"SmallInt", 1, "i2", "-7", -7, -7.0, true, ""},
@@ -236,6 +237,7 @@ struct ExistsCase {
   const char* column;  // empty: ask for the table
   bool exists;
 };
+void PrintTo(const ExistsCase& c, std::ostream* os) { *os << c.name; }
 
 const ExistsCase kExists[] = {
     {"SQLiteTable", 7, "STU", "", true},
@@ -398,6 +400,7 @@ struct FormatCase {
   std::function<XString(DataAccessBase&)> formatter;
   const char* lines;  // rows joined by CR LF
 };
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 XString TruthMark(bool value) {
   return XString(value ? "T" : "F");

@@ -52,6 +52,7 @@ struct ShapeCase {
   void (*describe)(QueryDescription&);
   const char* sql;  // for SQLite (type 7)
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 const ShapeCase kShapes[] = {
     {"NoConditionKeepsOneSpace",
@@ -141,6 +142,7 @@ struct DateCase {
   XDate date;
   const char* literal;
 };
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.name; }
 
 const DateCase kDates[] = {
     {"Access", 9, XDate(2024, 3, 5), "#05-Mar-2024#"},
@@ -201,6 +203,7 @@ struct ExistsCase {
   const char* sql;
   bool trial = false;  // the catalogue query tried before sql
 };
+void PrintTo(const ExistsCase& c, std::ostream* os) { *os << c.name; }
 
 const ExistsCase kExists[] = {
     {"SqlServerTable", 5, false, "STU", "",

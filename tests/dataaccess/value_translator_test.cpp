@@ -21,6 +21,7 @@ struct TranslateCase {
   double real;
   bool truth;
 };
+void PrintTo(const TranslateCase& c, std::ostream* os) { *os << c.name; }
 
 const TranslateCase kCases[] = {
     {"Empty", OdbcValue(), "", 0, 0.0, false},

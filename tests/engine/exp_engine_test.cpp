@@ -57,6 +57,7 @@ struct ProgressCase {
   const char* updateDate;  // "UpdateDate" stored by the last run; empty for no run configuration
   int size;
 };
+void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgressSizeTest : public EngineFixture, public ::testing::WithParamInterface<ProgressCase> {};
 
@@ -163,6 +164,7 @@ struct CodeCase {
   const char* code;
   const char* description;  // empty: not loaded
 };
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
 
 class CodeTablesTest : public LookupStepsTest, public ::testing::WithParamInterface<CodeCase> {};
 

@@ -15,6 +15,7 @@ struct CodeCase {
   bool found;
   const char* description;
 };
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
 
 class CodeListTest : public ::testing::TestWithParam<CodeCase> {
  protected:
@@ -91,6 +92,7 @@ struct DayCase {
   bool added;
   const char* text;
 };
+void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
 
 class CalendarDayListTest : public ::testing::TestWithParam<DayCase> {};
 

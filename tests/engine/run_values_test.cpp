@@ -14,6 +14,7 @@ struct YearCase {
   const char* twoDigits;
   const char* listKey;
 };
+void PrintTo(const YearCase& c, std::ostream* os) { *os << c.name; }
 
 class SchoolYearTest : public ::testing::TestWithParam<YearCase> {};
 
@@ -47,6 +48,7 @@ struct FilterCase {
   const char* year;
   const char* pattern;
 };
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 class MdbFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
@@ -71,6 +73,7 @@ struct NameCase {
   const char* number;
   const char* year;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class MdbNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -96,6 +99,7 @@ struct GuardCase {
   const char* value;
   bool plain;
 };
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
 
 class SqlValueGuardTest : public ::testing::TestWithParam<GuardCase> {};
 

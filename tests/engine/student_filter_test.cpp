@@ -23,6 +23,7 @@ struct FilterCase {
   bool contact;                    // contact filter
   const char* log;                 // what the contact filter logs, empty for nothing
 };
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 class StudentFilterTest : public ::testing::TestWithParam<FilterCase> {
  protected:

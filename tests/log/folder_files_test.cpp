@@ -29,6 +29,7 @@ struct SucceededCase {
   const char* content;  // nullptr: no file at all
   bool succeeded;
 };
+void PrintTo(const SucceededCase& c, std::ostream* os) { *os << c.name; }
 
 class SucceededTest : public FolderFilesTest, public ::testing::WithParamInterface<SucceededCase> {};
 
@@ -75,6 +76,7 @@ struct BadNameCase {
   const char* name;
   const char* fileName;
 };
+void PrintTo(const BadNameCase& c, std::ostream* os) { *os << c.name; }
 
 class BadNameTest : public FolderFilesTest, public ::testing::WithParamInterface<BadNameCase> {};
 

@@ -62,6 +62,7 @@ struct LevelCase {
   const char* console;
   const char* file;
 };
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
 class LogLevelTest : public LogManagerTest, public ::testing::WithParamInterface<LevelCase> {};
 
@@ -107,6 +108,7 @@ struct MaskCase {
   bool console;
   bool file;
 };
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
 
 class SinkMaskTest : public LogManagerTest, public ::testing::WithParamInterface<MaskCase> {};
 
@@ -223,6 +225,7 @@ struct PruneCase {
   int olderFiles;
   int expectedRemoved;
 };
+void PrintTo(const PruneCase& c, std::ostream* os) { *os << c.name; }
 
 class PruneTest : public LogManagerTest, public ::testing::WithParamInterface<PruneCase> {};
 
@@ -356,6 +359,7 @@ struct BadFolderCase {
   const char* name;
   const char* folderBelowTemp;
 };
+void PrintTo(const BadFolderCase& c, std::ostream* os) { *os << c.name; }
 
 class UnwritableFolderTest : public LogManagerTest, public ::testing::WithParamInterface<BadFolderCase> {};
 

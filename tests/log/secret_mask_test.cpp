@@ -19,6 +19,7 @@ struct ApplyCase {
   const char* text;
   const char* masked;
 };
+void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
 
 class SecretMaskApplyTest : public ::testing::TestWithParam<ApplyCase> {
  protected:

@@ -115,6 +115,7 @@ struct WiringCase {
   const char* name;
   bool application;
 };
+void PrintTo(const WiringCase& c, std::ostream* os) { *os << c.name; }
 
 class WiringTest : public ::testing::TestWithParam<WiringCase> {};
 

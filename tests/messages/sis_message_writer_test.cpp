@@ -19,6 +19,7 @@ struct LineCase {
   const char* out;
   const char* err;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class MessageLineTest : public ::testing::TestWithParam<LineCase> {};
 
