@@ -1,6 +1,7 @@
 #include "dataaccess/value_translator.h"
 
 #include <cmath>
+#include <limits>
 
 #include "dataaccess/database_type.h"
 #include "log/log_sink.h"
@@ -9,6 +10,16 @@ namespace {
 
 int32_t Low32(int64_t value) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+// Truncates toward zero. A value outside the 32-bit range (an amount column, a
+// bad decimal) is held at the nearest bound and NaN reads as 0: a plain cast of
+// such a value is undefined.
+int32_t TruncateToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(std::trunc(value));
 }
 
 }  // namespace
@@ -70,7 +81,7 @@ int32_t ValueTranslator::ToInt(const OdbcValue& value) const {
       return Low32(value.IntegerValue());
     case OdbcValue::VT_R4:
     case OdbcValue::VT_R8:
-      return static_cast<int32_t>(std::trunc(value.RealValue()));
+      return TruncateToInt32(value.RealValue());
     case OdbcValue::VT_BSTR: {
       const XString& text = value.TextValue();
       return text.IsAllDigits() ? text.ToInt() : 0;
@@ -79,7 +90,7 @@ int32_t ValueTranslator::ToInt(const OdbcValue& value) const {
       return value.IntegerValue() != 0 ? 1 : 0;
     case OdbcValue::VT_DECIMAL:
       IsOracleWholeNegative(value);
-      return static_cast<int32_t>(std::trunc(value.DecimalValue()));
+      return TruncateToInt32(value.DecimalValue());
     case OdbcValue::VT_UI1:
       return static_cast<uint8_t>(value.IntegerValue());
     case OdbcValue::VT_UI2:

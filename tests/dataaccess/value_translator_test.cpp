@@ -50,6 +50,10 @@ const TranslateCase kCases[] = {
     {"DecimalNegative", OdbcValue::Decimal("-12.50"), "-12.5", -12, -12.5, true},
     {"DecimalFraction", OdbcValue::Decimal("0.50"), "0.5", 0, 0.5, true},
     {"DecimalZero", OdbcValue::Decimal("0.00"), "0", 0, 0.0, false},
+    {"DecimalBeyondIntHeldAtBound", OdbcValue::Decimal("12345678901.5"), "12345678901.5", 2147483647,
+     12345678901.5, true},
+    {"RealBelowIntHeldAtBound", OdbcValue::Real(OdbcValue::VT_R8, -1e12), "-1000000000000", -2147483647 - 1, -1e12,
+     true},
     {"Date", OdbcValue::Date(OdbcValueReader::AutomationDate(2024, 3, 5, 14, 30, 15)), "2024/03/05 14:30:15",
      0, 0.0, false},
 };
