@@ -122,4 +122,7 @@ VARIANTS = {
             "COD": ["SC"],
             "ABS": ["SC"],
         }),
+    # A required table and a required field missing: a run must fail, not write half an import.
+    "no-courses": Variant(drop_tables=["CRS"]),
+    "no-contact-key": Variant(drop_columns={"CON": ["SQ"]}),
 }

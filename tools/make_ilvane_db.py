@@ -8,6 +8,9 @@ school year that ends in --year; tests pin "today" at 13 December of the year be
 
   python3 tools/make_ilvane_db.py --out FILE --odbcini FILE --dsn NAME --schools N \\
       --students N --days N --seed N [--year YYYY] [--variant full|no-dts|minimal] [--photos DIR]
+
+With --fixture golden the rows are the hand-written golden district of ilvane_golden.py
+instead (the size and seed options are then not needed); --variant still applies.
 """
 
 import argparse
@@ -20,6 +23,7 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 
 from ilvane_calendar import SchoolCalendar  # noqa: E402
 from ilvane_codes import abs_rows, cod_rows  # noqa: E402
+from ilvane_golden import golden_tables  # noqa: E402
 from ilvane_people import People  # noqa: E402
 from ilvane_pictures import bmp, corrupt, png  # noqa: E402
 from ilvane_schema import TABLES, VARIANTS  # noqa: E402
@@ -63,15 +67,21 @@ def parse_args(argv):
     parser.add_argument("--out", required=True, help="database file to (re)write")
     parser.add_argument("--odbcini", required=True, help="odbc.ini to (re)write with one data source")
     parser.add_argument("--dsn", required=True, help="data source name")
-    parser.add_argument("--schools", required=True, type=positive, help="number of schools (ids 1..N)")
-    parser.add_argument("--students", required=True, type=positive, help="students per school")
-    parser.add_argument("--days", required=True, type=not_negative, help="school days of attendance")
-    parser.add_argument("--seed", required=True, type=int, help="random seed")
+    parser.add_argument("--schools", type=positive, help="number of schools (ids 1..N)")
+    parser.add_argument("--students", type=positive, help="students per school")
+    parser.add_argument("--days", type=not_negative, help="school days of attendance")
+    parser.add_argument("--seed", type=int, help="random seed")
+    parser.add_argument("--fixture", choices=["random", "golden"], default="random",
+                        help="random district from the size options (default), or the golden district")
     parser.add_argument("--year", type=school_year, default=2027,
                         help="calendar year in which the school year ends (default 2027)")
     parser.add_argument("--variant", choices=sorted(VARIANTS), default="full")
     parser.add_argument("--photos", help="folder to write student and staff pictures into")
     args = parser.parse_args(argv)
+    if args.fixture == "random":
+        missing = [name for name in ("schools", "students", "days", "seed") if getattr(args, name) is None]
+        if missing:
+            parser.error("the following arguments are required: " + ", ".join("--" + m for m in missing))
     # The ODBC driver manager refuses names longer than 32 characters.
     if not args.dsn.strip() or len(args.dsn) > 32 or any(ch in args.dsn for ch in "[]=\r\n"):
         parser.error("--dsn must be a plain name of at most 32 characters")
@@ -175,7 +185,7 @@ def main(argv):
     photo_folder = os.path.abspath(args.photos) if args.photos else None
     for path in (database, os.path.abspath(args.odbcini)):
         os.makedirs(os.path.dirname(path), exist_ok=True)
-    tables = build_tables(args, photo_folder)
+    tables = golden_tables(TABLES) if args.fixture == "golden" else build_tables(args, photo_folder)
     write_database(database, VARIANTS[args.variant], tables)
     if photo_folder:
         write_pictures(photo_folder, tables)

@@ -282,10 +282,17 @@ ODBCField* ODBCDataAccess::AddFieldColumn(ODBCTable* table, const XString& colum
     // A column the database lacks is left out of the file and the header alike.
     if (field == nullptr) return nullptr;
   }
-  AddColumn(field, column, std::move(formatter), command);
+  AddBoundColumn(field, column, std::move(formatter), command, headerColumn, custom, list);
+  return field;
+}
+
+void ODBCDataAccess::AddBoundColumn(ODBCField* field, const XString& text, ColumnFormatter formatter,
+                                    int32_t command, const XString* headerColumn,
+                                    const CustomFieldData* custom, SISExpCustomFieldList* list) {
+  AddColumn(field, text, std::move(formatter), command);
   if (list != nullptr) {
     if (custom != nullptr) {
-      list->AddHeaderColumn(headerColumn != nullptr ? *headerColumn : column, custom->key, custom->label,
+      list->AddHeaderColumn(headerColumn != nullptr ? *headerColumn : text, custom->key, custom->label,
                             custom->kind, custom->format);
     } else if (headerColumn != nullptr) {
       list->AddHeaderColumn(*headerColumn);
@@ -295,7 +302,6 @@ ODBCField* ODBCDataAccess::AddFieldColumn(ODBCTable* table, const XString& colum
   } else if (headerColumn != nullptr) {
     AddHeaderColumn(headerColumn);
   }
-  return field;
 }
 
 void ODBCDataAccess::EndTable() {

@@ -162,6 +162,11 @@ class ODBCDataAccess : public DataAccessBase, public SchemaProbe {
   ODBCField* AddFieldColumn(ODBCTable* table, const XString& column, ColumnFormatter formatter,
                             int32_t command, bool required, const XString* headerColumn = nullptr,
                             const CustomFieldData* custom = nullptr, SISExpCustomFieldList* list = nullptr);
+  //! The writer half of AddFieldColumn: appends the column for field (may be null) with
+  //! text, formatter and command, and its header column and custom field as described there.
+  void AddBoundColumn(ODBCField* field, const XString& text, ColumnFormatter formatter, int32_t command,
+                      const XString* headerColumn = nullptr, const CustomFieldData* custom = nullptr,
+                      SISExpCustomFieldList* list = nullptr);
   //! Closes the query, empties the columns, runs ResetTableState and finishes the table.
   void EndTable();
   //! Per-table reset of the engine, run by EndTable; nothing here.

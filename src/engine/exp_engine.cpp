@@ -1,6 +1,7 @@
 #include "engine/exp_engine.h"
 
 #include "engine/school_year.h"
+#include "engine/sql_value_guard.h"
 #include "export/school_config.h"
 #include "foundation/x_exception.h"
 #include "foundation/x_text_file.h"
@@ -31,8 +32,8 @@ ExpEngine::~ExpEngine() = default;
 void ExpEngine::ReadRunParameters() {
   m_SchoolId = Parameter(QStringLiteral("school"));
   m_SchoolYear = SchoolYear::Current();
-  m_StudentPhotoField = Parameter(QStringLiteral("photostu"));
-  m_StaffPhotoField = Parameter(QStringLiteral("photostaff"));
+  m_StudentPhotoField = PhotoField("photostu");
+  m_StaffPhotoField = PhotoField("photostaff");
   m_StaffNotLinked = Parameter(QStringLiteral("linkstaff")) == "false";
   // Without "linkstaff" and "allstaff" both missing means no staff export.
   m_ExportStaff = m_StaffNotLinked || Parameter(QStringLiteral("allstaff")) == "false";
@@ -47,6 +48,16 @@ void ExpEngine::ReadRunParameters() {
   m_ExportPhotos = Parameter(QStringLiteral("filterphotos")) != "true";
   // Execute logs the exception's message; logging it here as well would write it twice.
   if (!CheckSchoolId(m_SchoolId, false)) throw XException(SchoolIdRefusal(m_SchoolId));
+}
+
+XString ExpEngine::PhotoField(const char* parameter) {
+  const XString field = Parameter(QString::fromLatin1(parameter));
+  if (field.IsEmpty()) return XString("BM");
+  // The name goes into the SQL text as a column; anything but a plain name could change
+  // what the query does, so it names no column and the photo number is left out.
+  if (SqlValueGuard::IsColumnName(field)) return field;
+  Log(4, XString("Photo field is not a column name, photo numbers are not exported: ") + parameter + "=" + field);
+  return XString();
 }
 
 void ExpEngine::ClearRunLists() {

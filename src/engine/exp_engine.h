@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/code_list.h"
+#include "engine/export_column.h"
 #include "engine/odbc_exp_engine_base.h"
 #include "export/sis_exp_custom_field_list.h"
 #include "foundation/x_string.h"
@@ -82,6 +83,20 @@ class ExpEngine : public ODBCExpEngineBase {
   static const std::vector<Step>& DemographicSteps();
   static const std::vector<Step>& AttendanceSteps();
 
+  //! A table of an export step, by the name its column rows use.
+  struct StepTable {
+    const char* name;  //!< the SIS table name ("STU", "CON" ...)
+    ODBCTable* table;  //!< null when the optional table is missing
+  };
+
+  //! First and last day of the school's calendar (see CalculateSchoolDates).
+  const XDate& SchoolStartDate() const { return m_SchoolStartDate; }
+  const XDate& SchoolEndDate() const { return m_SchoolEndDate; }
+  //! True when the school's location record says it runs on A/B days.
+  bool ABDays() const { return m_ABDays; }
+  //! The student number map filled by the student demographics step.
+  const StudentNumberMap& StudentNumbers() const { return m_StudentNumbers; }
+
   //! Where a code table comes from in COD: its progress title and the TC and FC texts
   //! (quoted SQL texts) that select its rows.
   struct CodeTable {
@@ -93,6 +108,15 @@ class ExpEngine : public ODBCExpEngineBase {
  protected:
   //! Reads the run parameters into the run state; throws for a school id that is not a number.
   void ReadRunParameters();
+  //! The photo number field named by parameter: "BM" when empty; empty (logged at level 4)
+  //! when the text is not a plain column name.
+  XString PhotoField(const char* parameter);
+  //! Writes a table file of built-in lines under header, through the generated-row writer.
+  void WriteFixedLines(const std::vector<const char*>& header,
+                       const std::vector<std::vector<const char*>>& lines);
+  //! A term date rule: the date when it is a school day of the calendar, else the empty text
+  //! after a level-8 entry (missing or invalid, named by the term key of the partner field).
+  XString TermDate(const BoundColumn& column, const char* missing, const char* invalid);
   //! Runs the steps in order, skipping those whose flag is off.
   void RunSteps(const std::vector<Step>& steps);
   //! Empties list and fills it with the (code, description) rows of table in COD.
@@ -110,6 +134,92 @@ class ExpEngine : public ODBCExpEngineBase {
   void LoadMedicalHistoryCodes();
   void LoadFeeCodes();
 
+  // Binding a column table to the current query and table file.
+  //! Adds the rows of columns in order: each source field to the query (a missing optional
+  //! field drops its row; a missing required one throws), each named row to the table file
+  //! and its header (with its custom field, into list when given). A row's table is looked up
+  //! in tables by name; the first table is the default.
+  void AddColumns(std::initializer_list<StepTable> tables, const std::vector<ExportColumn>& columns,
+                  SISExpCustomFieldList* list = nullptr);
+  //! The query field of table.column added by AddColumns for the current table; null when
+  //! it was not added.
+  ODBCField* StepField(const XString& table, const XString& column) const;
+  //! Forgets the bound columns and fields of the table that ended.
+  void ResetTableState() override;
+  //! A record filter calling the included-student filter on keyField.
+  RecordFilter IncludedStudentFilter(ODBCField* keyField);
+
+  // Value rules shared by the exports (see export_value_rules.cpp).
+  XString RuleText(const BoundColumn& column);
+  XString RuleDate(const BoundColumn& column);
+  XString RuleDateTime(const BoundColumn& column);
+  XString RuleZeroBlank(const BoundColumn& column);
+  XString RuleZipWithExtension(const BoundColumn& column);
+  XString RulePhoneWithExtension(const BoundColumn& column);
+  XString RuleConstant(const BoundColumn& column);
+
+  // Set-up steps and school structure.
+  void CalculateSchoolDates();
+  bool CheckABDays();
+  void CheckABDaysStep();
+  void ExportCalendar();
+  void ExportTerms();
+  void ExportDays();
+  void ExportCourses();
+  void ExportSections();
+  void ExportSports();
+  XString RuleTermKey(const BoundColumn& column);
+  XString RuleTermName(const BoundColumn& column);
+  XString RuleTermStartDate(const BoundColumn& column);
+  XString RuleTermEndDate(const BoundColumn& column);
+  XString RuleCalendarDate(const BoundColumn& column);
+  XString RuleDayReference(const BoundColumn& column);
+  XString RuleHoliday(const BoundColumn& column);
+  XString RuleDayGroup(const BoundColumn& column);
+  XString RuleSportKey(const BoundColumn& column);
+  XString RuleSchoolStart(const BoundColumn& column);
+  XString RuleSchoolEnd(const BoundColumn& column);
+  //! The day group of a section's DY text (A/B days, or the weekday letters).
+  static XString DayGroup(const XString& text, bool abDays);
+
+  // Student exports.
+  void ExportStudentDemographics();
+  void ExportStudentContacts();
+  void ExportStudentLockers();
+  void ExportStudentParking();
+  void ExportStudentSports();
+  void ExportStudentSchedule();
+  void ExportStudentCustomFields();
+  //! The shared conditions of a student table joined to STU by SN: not deleted, of the
+  //! school, (non-zero SN,) joined, and the leave-date window on STU.LD.
+  void AddStudentRowConditions(ODBCTable* table, ODBCTable* stu, bool nonZeroKey);
+  //! A student table whose optional table and SN key field each end the step with a
+  //! level-7 message when missing; columns follow the StdKey column.
+  void ExportKeyedStudentRows(const char* title, const char* file, const char* tableName, const char* noTable,
+                              const char* noKey, const std::vector<ExportColumn>& columns);
+  XString RuleStudentNumber(const BoundColumn& column);
+  XString RuleLanguage(const BoundColumn& column);
+  XString RuleRelationship(const BoundColumn& column);
+  XString RuleCommunicationKind(const BoundColumn& column);
+  XString RuleContactStudentKey(const BoundColumn& column);
+  XString RuleActivity(const BoundColumn& column);
+
+  // Staff and teacher exports.
+  void ExportTeachers();
+  void ExportTeacherExtended();
+  void ExportTeacherContacts();
+  void ExportStaff();
+  void ExportStaffContacts();
+  //! Starts a staff table file: null, without starting, when STF is missing; null after the
+  //! noId message when STF has no ID; else the STF table of the started query.
+  ODBCTable* BeginStaffTable(const char* title, const char* file, const char* noId);
+  //! "AND" STF.ECN <> '' when STF has ECN: only staff with a named emergency contact.
+  void AddNamedContactCondition(ODBCTable* stf);
+  XString RuleStaffKey(const BoundColumn& column);
+  XString RuleActiveFlag(const BoundColumn& column);
+  XString RulePosition(const BoundColumn& column);
+  XString RuleTeacherPosition(const BoundColumn& column);
+
   // Import and update bracket steps.
   void StartImportStep();
   void FinishImportStep();
@@ -124,6 +234,8 @@ class ExpEngine : public ODBCExpEngineBase {
   bool m_ExportPhotos = true;
   bool m_HighSchool = false;
   bool m_ABDays = false;
+  XDate m_SchoolStartDate;
+  XDate m_SchoolEndDate;
 
  private:
   void ClearRunLists();
@@ -141,6 +253,15 @@ class ExpEngine : public ODBCExpEngineBase {
   CodeList m_ConductPlacementCodes;
   CodeList m_MedicalHistoryCodes;
   CodeList m_FeeCodes;
+
+  // The fields and bound rule arguments of the current table (see AddColumns).
+  struct StepFieldEntry {
+    XString table;
+    XString column;
+    ODBCField* field;
+  };
+  std::vector<StepFieldEntry> m_StepFields;
+  std::vector<std::unique_ptr<BoundColumn>> m_BoundColumns;
 
   SISExpCustomFieldList m_StudentCustomFields;
   std::unique_ptr<XTextFile> m_UpdateFile;

@@ -173,12 +173,8 @@ void ODBCExpEngineBase::ResetTableState() {
   for (ODBCField*& field : m_ContactNameFields) field = nullptr;
 }
 
-bool ODBCExpEngineBase::HasField(const char* table, const char* column) {
+bool ODBCExpEngineBase::HasField(const XString& table, const XString& column) {
   return FieldExistsWithConnect(MakeConnectionString(m_SchoolId, m_SchoolYear), table, column, true);
-}
-
-void ODBCExpEngineBase::AddNotDeletedCondition(ODBCTable* table, const char* tableName) {
-  if (HasField(tableName, "DEL")) AddCondition("AND", ConditionField(table, "DEL"), "=", XString("0"), 0);
 }
 
 XString ODBCExpEngineBase::FieldText(ODBCField* field) { return field ? GetTrimmedString(field) : XString(); }

@@ -81,9 +81,26 @@ class ODBCExpEngineBase : public ODBCDataAccess {
   //! Clears the filter key field and the contact name fields at the end of every table.
   void ResetTableState() override;
   //! True when table has column, asked on the connection for the run's school and year.
-  bool HasField(const char* table, const char* column);
+  bool HasField(const XString& table, const XString& column);
+
+  // The conditions every export shares. Each is added only when the fields it names
+  // exist; a first condition's "AND" is never written, so any of them may come first.
   //! Adds "AND" table.DEL = 0 when table has DEL.
   void AddNotDeletedCondition(ODBCTable* table, const char* tableName);
+  //! Adds "AND" table.DEL = 0 when the table (by its check name) has DEL.
+  void AddNotDeletedCondition(ODBCTable* table);
+  //! Adds "AND" table.SC = the school id when table has SC.
+  void AddSchoolCondition(ODBCTable* table);
+  //! Adds "AND" table.column <> 0 when table has column.
+  void AddNonZeroCondition(ODBCTable* table, const char* column);
+  //! Adds "AND" left.leftColumn = right.rightColumn when both fields exist.
+  void AddJoinCondition(ODBCTable* left, const char* leftColumn, ODBCTable* right, const char* rightColumn);
+  //! The leave-date window on leaveDate (a selected field): "AND (" LD IS NULL "OR" LD > the
+  //! cutoff + ")", the cutoff being the inactive cutoff date or today. As the first condition
+  //! it reads LD IS NULL OR LD > cutoff, without the parentheses. A null field adds nothing.
+  void AddLeaveDateWindow(ODBCField* leaveDate);
+  //! The inactive cutoff date, or today when none was given.
+  XDate LeaveCutoff() const;
   //! A file or folder spec of path; an empty spec (logged) when the path is not usable.
   XFileSpec PathSpec(const XString& path, bool folder);
   //! The trimmed text of field in the current record; empty for a null field.

@@ -5,8 +5,8 @@
 
 const std::vector<ExpEngine::Step>& ExpEngine::SetupSteps() {
   static const std::vector<Step> steps = {
-      {"School Dates", nullptr, nullptr},
-      {"A/B Day Check", nullptr, nullptr},
+      {"School Dates", &ExpEngine::CalculateSchoolDates, nullptr},
+      {"A/B Day Check", &ExpEngine::CheckABDaysStep, nullptr},
   };
   return steps;
 }
@@ -33,21 +33,21 @@ const std::vector<ExpEngine::Step>& ExpEngine::DemographicSteps() {
       {"Start Import", &ExpEngine::StartImportStep, nullptr},
       {"Student Photos", nullptr, &ExpEngine::m_ExportPhotos},
       {"Staff Photos", nullptr, &ExpEngine::m_ExportPhotos},
-      {"Calendar", nullptr, nullptr},
-      {"Terms", nullptr, nullptr},
-      {"Days", nullptr, nullptr},
-      {"Courses", nullptr, nullptr},
-      {"Sections", nullptr, nullptr},
-      {"Sports", nullptr, nullptr},
-      {"Student Parking", nullptr, nullptr},
+      {"Calendar", &ExpEngine::ExportCalendar, nullptr},
+      {"Terms", &ExpEngine::ExportTerms, nullptr},
+      {"Days", &ExpEngine::ExportDays, nullptr},
+      {"Courses", &ExpEngine::ExportCourses, nullptr},
+      {"Sections", &ExpEngine::ExportSections, nullptr},
+      {"Sports", &ExpEngine::ExportSports, nullptr},
+      {"Student Parking", &ExpEngine::ExportStudentParking, nullptr},
       {"Attendance Codes", nullptr, nullptr},
       {"Grade Comments", nullptr, nullptr},
-      {"Student Demographics", nullptr, nullptr},
-      {"Student Locker", nullptr, nullptr},
-      {"Student Custom Fields", nullptr, nullptr},
-      {"Student Sports", nullptr, nullptr},
-      {"Student Contacts", nullptr, nullptr},
-      {"Student Schedule", nullptr, nullptr},
+      {"Student Demographics", &ExpEngine::ExportStudentDemographics, nullptr},
+      {"Student Locker", &ExpEngine::ExportStudentLockers, nullptr},
+      {"Student Custom Fields", &ExpEngine::ExportStudentCustomFields, nullptr},
+      {"Student Sports", &ExpEngine::ExportStudentSports, nullptr},
+      {"Student Contacts", &ExpEngine::ExportStudentContacts, nullptr},
+      {"Student Schedule", &ExpEngine::ExportStudentSchedule, nullptr},
       {"Student Grades", nullptr, nullptr},
       {"Student Medical Event", nullptr, nullptr},
       {"Student Medical Conditions", nullptr, nullptr},
@@ -60,11 +60,11 @@ const std::vector<ExpEngine::Step>& ExpEngine::DemographicSteps() {
       {"Conduct Return Status Codes", nullptr, nullptr},
       {"Student Conduct Incidents", nullptr, nullptr},
       {"Student Conduct Outcomes", nullptr, nullptr},
-      {"Teacher Demographics", nullptr, nullptr},
-      {"Teacher Extended", nullptr, nullptr},
-      {"Teacher Contacts", nullptr, nullptr},
-      {"Staff Demographics", nullptr, &ExpEngine::m_ExportStaff},
-      {"Staff Contacts", nullptr, &ExpEngine::m_ExportStaff},
+      {"Teacher Demographics", &ExpEngine::ExportTeachers, nullptr},
+      {"Teacher Extended", &ExpEngine::ExportTeacherExtended, nullptr},
+      {"Teacher Contacts", &ExpEngine::ExportTeacherContacts, nullptr},
+      {"Staff Demographics", &ExpEngine::ExportStaff, &ExpEngine::m_ExportStaff},
+      {"Staff Contacts", &ExpEngine::ExportStaffContacts, &ExpEngine::m_ExportStaff},
       {"Finish Import", &ExpEngine::FinishImportStep, nullptr},
   };
   return steps;
@@ -73,7 +73,7 @@ const std::vector<ExpEngine::Step>& ExpEngine::DemographicSteps() {
 const std::vector<ExpEngine::Step>& ExpEngine::AttendanceSteps() {
   static const std::vector<Step> steps = {
       {"Open Update File", &ExpEngine::StartUpdateStep, nullptr},
-      {"School Dates", nullptr, nullptr},
+      {"School Dates", &ExpEngine::CalculateSchoolDates, nullptr},
       {"Included Calendar List", &ExpEngine::LoadIncludedCalendarList, nullptr},
       {"Attendance By Time Stamp", nullptr, nullptr},
       {"Attendance Through Cache", nullptr, nullptr},

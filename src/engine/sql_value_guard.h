@@ -9,4 +9,7 @@ class SqlValueGuard {
  public:
   //! True when value is one or more ASCII digits and nothing else.
   static bool IsPlainNumber(const XString& value);
+  //! True when value can only name a column: an ASCII letter or "_" followed by ASCII
+  //! letters, digits and "_", at most 64 bytes.
+  static bool IsColumnName(const XString& value);
 };

@@ -82,9 +82,13 @@ TEST_F(EngineRunTest, WholeRunWritesTheImportFolder) {
   // 0 + 10 + 2 + 31 steps, and attendance from 3 September: (101 days / 6) + 1 twice.
   ASSERT_FALSE(progress.isEmpty());
   EXPECT_EQ(progress.first(), "start_progress\t77");
-  QStringList expectedTail = kLookupLines;
-  expectedTail << "inc_progress\tReading Included Calendar List..." << "inc_progress\tReading Calendar..."
-               << "inc_progress\tExport complete." << "end_progress" << "bridge_complete";
+  // Set-up steps, then the look-up tables, before any table file.
+  const QStringList setup = {"inc_progress\tReading Calculate School Start/End Dates...",
+                             "inc_progress\tReading Check if using A/B Days...", "inc_progress\tReading AB Days..."};
+  EXPECT_EQ(progress.mid(1, setup.size() + kLookupLines.size()), setup + kLookupLines) << run.out.toStdString();
+  const QStringList expectedTail = {
+      "inc_progress\tReading Calculate School Start/End Dates...", "inc_progress\tReading Included Calendar List...",
+      "inc_progress\tReading Calendar...", "inc_progress\tExport complete.", "end_progress", "bridge_complete"};
   EXPECT_EQ(progress.mid(progress.size() - expectedTail.size()), expectedTail) << run.out.toStdString();
   EXPECT_TRUE(run.outLines().contains("log\t7\t\tSchool Id: 1") || run.out.contains("School Id: 1"));
   EXPECT_TRUE(run.out.contains("SchoolType: High School")) << run.out.toStdString();
@@ -94,7 +98,7 @@ TEST_F(EngineRunTest, WholeRunWritesTheImportFolder) {
   EXPECT_TRUE(index.startsWith(QByteArray(91, '/') + "\r\n")) << index.left(200).toStdString();
   EXPECT_TRUE(index.contains("#pragma creator \"ilvane\" \"4.1.1.1\"\r\n\r\n")) << index.toStdString();
   EXPECT_TRUE(index.contains("// Import Files and Headers\r\n")) << index.toStdString();
-  EXPECT_FALSE(index.contains("#include")) << "no table is exported yet: " << index.toStdString();
+  EXPECT_TRUE(index.contains("#include \"Students.pef\"\r\n")) << index.toStdString();
 
   const QByteArray config = readFileBytes(File("SchoolConfig.xml"));
   EXPECT_TRUE(config.startsWith("<SchoolConfig>\r\n")) << config.toStdString();

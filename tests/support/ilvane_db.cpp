@@ -66,8 +66,8 @@ constexpr char kQueryScript[] =
 }  // namespace
 
 QString IlvaneDbOptions::key() const {
-  return QString("%1_s%2_n%3_d%4_r%5_y%6%7")
-      .arg(variant)
+  return QString("%1_%2_s%3_n%4_d%5_r%6_y%7%8")
+      .arg(fixture, variant)
       .arg(schools)
       .arg(students)
       .arg(days)
@@ -104,7 +104,8 @@ IlvaneDb IlvaneDb::generate(const IlvaneDbOptions& options, const QString& folde
                    "--days",     QString::number(options.days),
                    "--seed",     QString::number(options.seed),
                    "--year",     QString::number(options.year),
-                   "--variant",  options.variant};
+                   "--variant",  options.variant,
+                   "--fixture",  options.fixture};
   if (options.photos) {
     db.photos_ = base + "-photos";
     args << "--photos" << db.photos_;

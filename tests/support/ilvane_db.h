@@ -21,6 +21,9 @@ struct IlvaneDbOptions {
   int year = 2027;                           //!< calendar year in which the school year ends
   QString variant = QStringLiteral("full");  //!< "full", "no-dts" or "minimal"
   bool photos = false;                       //!< write pictures and store their folder in LOC.PH
+  //! "random" (the size options above shape it) or "golden" (tools/ilvane_golden.py, whose
+  //! rows the expected files of tests/fixtures/golden/ are worked out from).
+  QString fixture = QStringLiteral("random");
 
   //! A text naming this option set (the cache key).
   QString key() const;

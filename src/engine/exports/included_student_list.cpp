@@ -6,23 +6,15 @@
 void ExpEngine::LoadIncludedStudentList() {
   BeginTable("Included Student List", XString(), 0);
   ODBCTable* stu = AddTable("STU", XString(), true);
-  bool conditioned = false;
-  if (HasField("STU", "DEL")) {
-    AddCondition("AND", ConditionField(stu, "DEL"), "=", XString("0"));
-    conditioned = true;
-  }
-  if (HasField("STU", "SC")) {
-    AddCondition("AND", ConditionField(stu, "SC"), "=", m_SchoolId);
-    conditioned = true;
-  }
+  AddNotDeletedCondition(stu);
+  AddSchoolCondition(stu);
   ODBCField* number = AddField(stu, "SN", true);
   m_FilterKeyField = number;
+  // Unlike the exports, the list insists on LD: without it the window has no field and
+  // the run ends, since nobody could tell who has left.
   ODBCField* leaveDate = AddField(stu, "LD", false);
-  // After other conditions the leave-date window needs its own parentheses; as the
-  // only condition it must not have them.
-  const XDate cutoff = m_InactiveDate.IsNull() ? XDate::Today() : m_InactiveDate;
-  AddCondition("AND (", leaveDate, "IS", XString("NULL"));
-  AddCondition("OR", leaveDate, ">", SQLDate(cutoff, 0) + (conditioned ? ")" : ""));
+  if (leaveDate == nullptr) AddCondition("AND (", leaveDate, "IS", XString("NULL"));
+  AddLeaveDateWindow(leaveDate);
   if (OpenTable(true)) {
     for (bool more = GetFirstRecord(); more; more = GetNextRecord()) {
       const XString key = FieldText(number);

@@ -1,0 +1,319 @@
+// Whole table files of runs over the golden district (tools/ilvane_golden.py), compared
+// with the files under tests/fixtures/golden/, which were worked out by hand from those
+// rows and the export rules. No query of these exports fixes an order, so the lines are
+// compared as sorted lists; each line is compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+
+#include "support/bridge_process.h"
+#include "support/ilvane_db.h"
+
+namespace {
+
+using ilvane::test::BridgeRun;
+using ilvane::test::BridgeRunOptions;
+using ilvane::test::IlvaneDb;
+using ilvane::test::IlvaneDbOptions;
+using ilvane::test::readFileBytes;
+using ilvane::test::runBridge;
+using ilvane::test::sourcePath;
+
+const char kToday[] = "2026-12-13 10:00:00";
+
+const IlvaneDb& Golden(const QString& variant = QStringLiteral("full")) {
+  IlvaneDbOptions options;
+  options.fixture = QStringLiteral("golden");
+  options.variant = variant;
+  return IlvaneDb::get(options);
+}
+
+// One run of the binary into a folder of its own, kept for the whole test program.
+struct GoldenRun {
+  QTemporaryDir folder;
+  BridgeRun result;
+  QString File(const QString& name) const { return folder.path() + "/import/" + name; }
+  QByteArray Bytes(const QString& name) const { return readFileBytes(File(name)); }
+  bool Has(const QString& name) const { return QFile::exists(File(name)); }
+  QByteArray LogCopy() const {
+    const QStringList logs = QDir(folder.path() + "/import").entryList({"*.log"}, QDir::Files);
+    return logs.isEmpty() ? QByteArray() : Bytes(logs.first());
+  }
+};
+
+const GoldenRun& RunGolden(const QString& variant, const QString& school, const QStringList& extra = {}) {
+  static std::map<QString, std::unique_ptr<GoldenRun>> runs;
+  const QString key = variant + "|" + school + "|" + extra.join(' ');
+  std::unique_ptr<GoldenRun>& run = runs[key];
+  if (!run) {
+    run = std::make_unique<GoldenRun>();
+    const IlvaneDb& db = Golden(variant);
+    BridgeRunOptions options;
+    options.fakeTime = kToday;
+    options.env = db.env();
+    run->result =
+        runBridge(QStringList{"run", "--path=" + run->folder.path() + "/import/", "--dsn=" + db.dsn(),
+                              "--user=reader", "--pwd=s3cret", "--school=" + school} +
+                      extra,
+                  options);
+  }
+  return *run;
+}
+
+// The lines of a table file, sorted; "<no CR LF at the end>" marks a last line left open.
+QList<QByteArray> SortedLines(const QByteArray& bytes) {
+  QList<QByteArray> lines = bytes.split('\n');
+  const bool closed = lines.last().isEmpty();
+  lines.removeLast();
+  for (QByteArray& line : lines) {
+    line = line.endsWith('\r') ? line.chopped(1) : line + "<no CR before LF>";
+  }
+  if (!closed) lines << "<no CR LF at the end>";
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+std::string Show(const QList<QByteArray>& lines) {
+  std::string text;
+  for (const QByteArray& line : lines) text += QByteArray(line).replace('\t', "<TAB>").toStdString() + "\n";
+  return text;
+}
+
+// Every expected file of a folder under tests/fixtures/golden/ against the run's file.
+void ExpectGoldenFiles(const GoldenRun& run, const QString& expectedFolder) {
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.out.toStdString() << run.result.err.toStdString();
+  const QDir expected(sourcePath("tests/fixtures/golden/" + expectedFolder));
+  const QStringList files = expected.entryList({"*.pef"}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty()) << expected.path().toStdString();
+  for (const QString& file : files) {
+    ASSERT_TRUE(run.Has(file)) << file.toStdString() << " was not written";
+    const QList<QByteArray> want = SortedLines(readFileBytes(expected.filePath(file)));
+    const QList<QByteArray> got = SortedLines(run.Bytes(file));
+    EXPECT_TRUE(got == want) << file.toStdString() << "\n--- written:\n"
+                             << Show(got) << "--- expected:\n"
+                             << Show(want);
+  }
+}
+
+TEST(GoldenExports, HighSchoolFilesMatchTheRulesLineByLine) {
+  ExpectGoldenFiles(RunGolden("full", "1", {"--linkstaff=false"}), "school1");
+}
+
+TEST(GoldenExports, ElementarySchoolOnABDays) {
+  ExpectGoldenFiles(RunGolden("full", "2"), "school2");
+}
+
+TEST(GoldenExports, MissingOptionalTablesAndFieldsDropExactlyTheirPart) {
+  ExpectGoldenFiles(RunGolden("minimal", "1", {"--linkstaff=false"}), "minimal-school1");
+  const GoldenRun& run = RunGolden("minimal", "1", {"--linkstaff=false"});
+  // Tables the minimal database lacks: no file, the run goes on.
+  for (const char* file : {"Calendar.pef", "StudentLockers.pef", "Teachers2.pef", "TchContacts.pef",
+                           "Staff.pef", "StaffCon.pef"}) {
+    EXPECT_FALSE(run.Has(file)) << file;
+  }
+  EXPECT_TRUE(run.result.out.contains("\tMissing LKR table, so skipping Locker export.\n"))
+      << run.result.out.toStdString();
+  EXPECT_TRUE(run.result.outLines().contains("bridge_complete"));
+}
+
+// The import index lists every file of the run with its header line.
+TEST(GoldenExports, ImportIndexListsEachFileWithItsColumns) {
+  const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
+  ASSERT_EQ(run.result.exitCode, 0);
+  const QByteArray index = run.Bytes("Ilvane.PDE");
+  const struct {
+    const char* title;
+    const char* file;
+    const char* columns;
+  } entries[] = {
+      {"Calendar", "Calendar.pef", "CalKey\tCalDate\tCalDateDayRef\tCalDateDesc"},
+      {"Terms", "Terms.pef", "TermKey\tTermName\tTermStartDate\tTermEndDate"},
+      {"Days", "Days.pef", "DayKey\tDayName\tDayOrder"},
+      {"Courses", "Courses.pef", "CrsKey\tCrsName"},
+      {"Sections", "Sections.pef",
+       "SecKey\tSecCrsRef\tSecTermRef\tSecDayGroup\tSecPerRef\tSecRoomNum\tSecStaffRef\tSecStaffRef\tSecStaff"
+       "Ref\t"
+       "SecCredits"},
+      {"Sports", "Sports.pef", "SecKey\tSecName\tSecStartDate\tSecEndDate\tSecType\tSecCalRef"},
+      {"Student Parking", "StudentParking.pef",
+       "StdKey\tStdParkPermit\tStdLicPlate\tStdLicPlate\tStdLicPlate"},
+      {"Student Demographics", "Students.pef",
+       "StdKey\tStdNum\tStdStateID\tStdPhotoID\tStdLastName\tStdMiddleName\tStdFirstName\tStdSex\tStdEthnicit"
+       "y\t"
+       "StdBirthDate\tStdAddress1\tStdCity\tStdState\tStdZip\tStdMailAddress1\tStdMailCity\tStdMailState\t"
+       "StdMailZip\tStdTrack\tStdGradeLevel\tStdIsESE\tStdIsESL\tStdMedAlert\tStdParentGuardian\tStdCounselor"
+       "Ref\t"
+       "StdHomePhone\tStdFathWork\tStdMothWork\tStdEmail\tStdParEmail\tStdLanguage\tStdEnterDate\tStdLeaveDat"
+       "e"},
+      {"Student Locker", "StudentLockers.pef", "StdKey\tStdLocker\tStdCombo"},
+      {"Student Sports", "StuSports.pef", "StdKey\tStdSecRef\tStdSecRef\tStdSecRef"},
+      {"Student Contacts", "StudentCon.pef",
+       "ConStdRef\tConKey\tConFullName\tConLastName\tConFirstName\tConMiddleName\tConSalutation\tConRelations"
+       "hip\t"
+       "ConAddress1\tConAddress2\tConCity\tConState\tConZip\tConPhone\tConWorkPhone\tConEmail\tConPager\t"
+       "ConComKind\tConComValue\tConComKind\tConComValue\tConComKind\tConComValue\tConComKind\tConComValue\tC"
+       "onType"},
+      {"Student Schedule", "StudentSched.pef", "StdKey\tStdSecRef"},
+      {"Teacher Demographics", "Teachers.pef",
+       "StaffKey\tStaffPermID\tStaffStateID\tStaffPhotoID\tStaffLastName\tStaffFirstName\tStaffSalutation\t"
+       "StaffTrack\tStaffHRRoomNum\tStaffEmail\tStaffActive"},
+      {"Teacher Extended", "Teachers2.pef",
+       "StaffKey\tStaffMiddleName\tStaffSex\tStaffAddress1\tStaffCity\tStaffState\tStaffZip\tStaffHomePhone\t"
+       "StaffEnterDate\tStaffLeaveDate\tStaffPosition"},
+      {"Teacher Contacts", "TchContacts.pef", "ConStaffRef\tConKey\tConRelationship\tConFullName\tConPhone"},
+      {"Staff Demographics", "Staff.pef",
+       "StaffKey\tStaffPermID\tStaffLastName\tStaffFirstName\tStaffMiddleName\tStaffSex\tStaffAddress1\t"
+       "StaffCity\tStaffState\tStaffZip\tStaffHomePhone\tStaffEnterDate\tStaffLeaveDate\tStaffPosition\t"
+       "StaffActive"},
+      {"Staff Contacts", "StaffCon.pef", "ConStaffRef\tConKey\tConRelationship\tConFullName\tConPhone"},
+  };
+  qsizetype from = 0;
+  for (const auto& entry : entries) {
+    const QByteArray block = QByteArray("// ") + entry.title + "\r\n" + entry.columns + "\r\n#include \"" +
+                             entry.file + "\"\r\n*\r\n\r\n";
+    const qsizetype at = index.indexOf(block, from);
+    EXPECT_GE(at, 0) << "no entry, or out of order:\n" << block.toStdString();
+    if (at >= 0) from = at + block.size();
+  }
+  // The user-defined fields come in through their own configuration file.
+  EXPECT_TRUE(
+      index.contains("// Student User-Defined Fields\r\n#include \"StudentCustomConfig.txt\"\r\n\r\n"));
+  EXPECT_FALSE(index.contains("// Student Custom Fields\r\n"));
+  // Each custom field once, in the order the exports first declare it.
+  qsizetype declared = 0;
+  for (const char* line : {"#customcomfield \"ParentGuardian\" \"Parent/Guard\" \"noformat\"\r\n",
+                           "#customcomfield \"HomePhone\" \"Home Phone\" \"phone\"\r\n",
+                           "#customcomfield \"FathWork\" \"Father Work\" \"phone\"\r\n",
+                           "#customcomfield \"MothWork\" \"Mother Work\" \"phone\"\r\n",
+                           "#customcomfield \"Email\" \"Email\" \"email\"\r\n",
+                           "#customcomfield \"ParEmail\" \"Par. Email\" \"email\"\r\n",
+                           "#customcomfield \"Phone\" \"Phone\" \"phone\"\r\n",
+                           "#customcomfield \"WorkPhone\" \"Work Phone\" \"phone\"\r\n",
+                           "#customcomfield \"Pager\" \"Pager\" \"phone\"\r\n",
+                           "#customschoolfield \"PermID\" \"Perm ID\" \"noformat\"\r\n"}) {
+    const qsizetype at = index.indexOf(line, declared);
+    EXPECT_GE(at, 0) << line;
+    EXPECT_EQ(index.count(line), 1) << line;
+    if (at >= 0) declared = at;
+  }
+}
+
+TEST(GoldenExports, StudentCustomConfigurationFile) {
+  const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
+  const QByteArray config = run.Bytes("StudentCustomConfig.txt");
+  QByteArray declarations;
+  for (int n = 1; n <= 8; ++n) {
+    declarations += QByteArray("//#customschoolfield \"U") + QByteArray::number(n) + "\" \"U" +
+                    QByteArray::number(n) + "\" \"noformat\"\r\n";
+  }
+  EXPECT_TRUE(
+      config.contains("//\r\n\r\n" + declarations +
+                      "// Student User-Defined Fields\r\nStdKey\tStdU1\tStdU2\tStdU3\tStdU4\tStdU5\tStdU6\t"
+                      "StdU7\tStdU8\r\n#include \"StudentCustom.pef\"\r\n*\r\n\r\n"))
+      << config.toStdString();
+  EXPECT_TRUE(config.endsWith("*\r\n\r\n"));
+}
+
+// The staff keys: plain when staff are not linked to teachers, "STF_" otherwise; without
+// either switch there are no staff files.
+TEST(GoldenExports, StaffKeysFollowTheLinkSwitches) {
+  const GoldenRun& linked = RunGolden("full", "1", {"--linkstaff=true", "--allstaff=false"});
+  ASSERT_EQ(linked.result.exitCode, 0) << linked.result.out.toStdString();
+  EXPECT_TRUE(linked.Bytes("Staff.pef").startsWith("STF_9007\t9007\tLee\t"))
+      << linked.Bytes("Staff.pef").toStdString();
+  EXPECT_EQ(linked.Bytes("StaffCon.pef"), "STF_9007\tEMG\tEmergency\tKim Lee\t6195550701\r\n");
+
+  const GoldenRun& unlinkedNoStaff = RunGolden("full", "1", {"--linkstaff=true", "--allstaff=true"});
+  const GoldenRun& silent = RunGolden("full", "1");
+  for (const GoldenRun* run : {&unlinkedNoStaff, &silent}) {
+    ASSERT_EQ(run->result.exitCode, 0) << run->result.out.toStdString();
+    EXPECT_FALSE(run->Has("Staff.pef"));
+    EXPECT_FALSE(run->Has("StaffCon.pef"));
+    EXPECT_TRUE(run->Has("TchContacts.pef"));
+  }
+}
+
+// What the run says about the data it could not use, at the levels the log keeps.
+TEST(GoldenExports, LogsTermDatesAndPhoneNumbersItCannotUse) {
+  const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
+  const QByteArray log = run.LogCopy();
+  for (const char* text :
+       {": Debug         : S Report Period is using an invalid Start Date: 2027/01/04\r\n",
+        ": Debug         : S Report Period does not have a End Date.\r\n",
+        ": Debug         : q1 Report Period is using an invalid Start Date: 2026/08/22\r\n"}) {
+    EXPECT_TRUE(log.contains(text)) << text;
+  }
+  EXPECT_TRUE(
+      run.result.out.contains("\tPhone number: 555-12, cannot parse into right format.  This means that the "
+                              "phone number in your database is not in phone number format.\n"))
+      << run.result.out.toStdString();
+}
+
+// The progress lines of the demographic steps, as the front end's bar shows them.
+TEST(GoldenExports, EveryStepAnnouncesItself) {
+  const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
+  QStringList progress;
+  for (const QString& line : run.result.outLines()) {
+    if (line.startsWith("inc_progress\t")) progress << line.mid(13);
+  }
+  const QStringList expected = {
+      "Reading Calculate School Start/End Dates...",
+      "Reading Check if using A/B Days...",
+      "Reading AB Days...",
+      "Reading Included Student List...",
+  };
+  ASSERT_GE(progress.size(), 5);
+  EXPECT_EQ(progress.mid(1, expected.size()), expected);
+  const QStringList demographic = {
+      "Reading Calendar...",
+      "Reading Terms...",
+      "Reading Days...",
+      "Reading Courses...",
+      "Reading Sections...",
+      "Reading Sports...",
+      "Reading Student Parking...",
+      "Reading Student Demographics...",
+      "Reading Student Locker...",
+      "Reading Student Custom Fields...",
+      "Reading Student Sports...",
+      "Reading Student Contacts...",
+      "Reading Student Schedule...",
+      "Reading Teacher Demographics...",
+      "Reading Teacher Extended...",
+      "Reading Teacher Contacts...",
+      "Reading Staff Demographics...",
+      "Reading Staff Contacts...",
+  };
+  qsizetype at = 0;
+  for (const QString& step : demographic) {
+    const qsizetype found = progress.indexOf(step, at);
+    EXPECT_GE(found, at) << step.toStdString();
+    if (found >= 0) at = found + 1;
+  }
+}
+
+// A required table or field that the database lacks ends the run as a failure.
+TEST(GoldenExports, MissingRequiredTableOrFieldFailsTheRun) {
+  const struct {
+    const char* variant;
+    const char* error;
+  } cases[] = {
+      {"no-courses", "Table does not exist : CRS"},
+      {"no-contact-key", "Required Field does not exist : SQ in table CON"},
+  };
+  for (const auto& c : cases) {
+    const GoldenRun& run = RunGolden(c.variant, "1");
+    EXPECT_EQ(run.result.exitCode, 1) << c.variant;
+    EXPECT_TRUE(run.result.out.contains(c.error)) << c.variant << "\n" << run.result.out.toStdString();
+    EXPECT_FALSE(run.result.outLines().contains("bridge_complete")) << c.variant;
+    const QByteArray status = run.Bytes("Data ExtractorStatus.tmp");
+    EXPECT_TRUE(status.contains("Failed on extraction.")) << c.variant << ": " << status.toStdString();
+    EXPECT_FALSE(status.contains("Succeeded")) << c.variant;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+"""The golden district: a small Ilvane database written out row by row, for the tests
+that compare whole export files with expected lines worked out by hand.
+
+Nothing here is drawn at random, so a row can only change by editing it; the expected
+files under tests/fixtures/golden/ name the rows they come from. "Today" for these
+tests is 13 December 2026 (school year 2026-27, no inactive cutoff), so a student or
+staff member who left on or before that day is not exported.
+
+School 1 "Harbor View High School" is a high school without A/B days; school 2
+"Mesa Verde Elementary" runs on A/B days. Student keys (SN) are 101.. and 201..,
+permanent numbers (ID) 5001.. and 6001.., so a number never equals a key.
+"""
+
+
+def _rows(columns, *values):
+    """Row dicts from a column list and tuples of values in that order."""
+    return [dict(zip(columns, row)) for row in values]
+
+
+LOC = _rows(
+    ("CD", "NM", "E", "AB", "PH", "SC", "DEL"),
+    (0, "Ilvane Unified District Office", 0, "N", "", 0, 0),
+    (1, "Harbor View High School", 0, "N", "", 1, 0),
+    (2, "Mesa Verde Elementary", 1, "Y", "", 2, 0),
+    (90, "Old Town Elementary (closed)", 1, "Y", "", 90, 1),
+)
+
+_STUDENT_COLUMNS = ("SN", "ID", "CID", "BM", "LN", "MN", "FN", "SX", "EC", "BD", "RAD", "RCY", "RST", "RZC", "RZX",
+                    "AD", "CY", "ST", "ZC", "ZX", "TR", "GR", "Z17", "Z18", "HP", "PG", "CU", "TL", "FW", "FX",
+                    "MW", "MX", "SEM", "PEM", "HL", "ED", "LD", "SC", "DEL")
+
+STU = _rows(
+    _STUDENT_COLUMNS,
+    # 101: accents and an apostrophe, ZIP extension on the residence only, a tab in the
+    # mailing address, a tab and a line break in the medical alert, no counsellor (CU 0),
+    # father's work phone with extension.
+    (101, 5001, "3000005001", "5001", "O'Brien", "Zoë", "Siobhán", "F", "400", "2010-03-05",
+     "7093 Mission Blvd", "Escondido", "CA", "92101", "1234", "55 Oak St\tUnit 2", "El Cajón", "CA", "92020", "",
+     "", 11, "Y", "", "Peanut\tallergy\r\nCarries EpiPen", "Mr. & Mrs. O'Brien", 0, "(619) 555-0100",
+     "6195550101", "12", "619-555-0102", "", "sobrien@students.example.org", "obrien.family@example.org", "01",
+     "2024-08-19", None, 1, 0),
+    # 102: leaves after today, a home language COD does not list, a phone number that
+    # cannot be laid out.
+    (102, 5002, "3000005002", "5002", "Nguyen", "", "Minh", "M", "200", "2009-11-30", "12 Elm St", "San Diego",
+     "CA", "92103", "", "", "", "", "", "", "", 12, "N", "Y", "", "Lan Nguyen", 7, "6195550200", "", "", "555-12",
+     "", "", "", "99", "2023-08-21", "2027-02-15", 1, 0),
+    # 103 left before today, 104 is deleted, 106 left today: none of them is exported.
+    (103, 5003, "3000005003", "5003", "Left", "", "Early", "M", "100", "2010-01-01", "1 A St", "Vista", "CA",
+     "92081", "", "", "", "", "", "", "", 10, "", "", "", "", 7, "", "", "", "", "", "", "", "00", "2024-08-19",
+     "2026-10-30", 1, 0),
+    (104, 5004, "3000005004", "5004", "Deleted", "", "Dee", "F", "100", "2010-01-01", "2 B St", "Vista", "CA",
+     "92081", "", "", "", "", "", "", "", 10, "", "", "", "", 7, "", "", "", "", "", "", "", "00", "2024-08-19",
+     None, 1, 1),
+    # 105: no permanent number, no photo number, no dates; most fields NULL.
+    (105, None, None, "", "Garcia", "María", "Ana", "F", "", None, "40 Pine Rd", "Oceanside", "CA", "92054", None,
+     None, None, None, None, None, None, 9, None, None, None, None, 8, None, None, None, None, None, None, None, "00",
+     None, None, 1, 0),
+    (106, 5006, "3000005006", "5006", "Today", "", "Tom", "M", "100", "2010-01-01", "3 C St", "Vista", "CA",
+     "92081", "", "", "", "", "", "", "", 10, "", "", "", "", 7, "", "", "", "", "", "", "", "00", "2024-08-19",
+     "2026-12-13", 1, 0),
+    # School 2, elementary: CU names the homeroom teacher.
+    (201, 6001, "3000006001", "6001", "Park", "", "Hana", "F", "300", "2019-04-02", "9 Mesa Rd", "Santee", "CA",
+     "92071", "", "", "", "", "", "", "A", 1, "", "", "", "Jin Park", 21, "6195552001", "", "", "", "", "", "",
+     "02", "2025-08-18", None, 2, 0),
+    (202, 6002, "3000006002", "6002", "Reyes", "", "Leo", "M", "100", "2018-09-09", "10 Mesa Rd", "Santee", "CA",
+     "92071", "", "", "", "", "", "", "B", 2, "", "", "", "", 0, "", "", "", "", "", "", "", "00", "2024-08-19",
+     None, 2, 0),
+)
+# The user-defined fields U1 to U8 (all NULL where not listed).
+_USER_FIELDS = {101: {"U1": "Y", "U2": "", "U3": "R12"}, 102: {"U8": "last"}}
+for _row in STU:
+    _row.update(_USER_FIELDS.get(_row["SN"], {}))
+
+_CONTACT_COLUMNS = ("SN", "PID", "SQ", "NM", "LN", "FN", "MN", "PF", "RL", "AD", "AD2", "CY", "ST", "ZC", "ZX",
+                    "TL", "WP", "WX", "EM", "PA", "CT1", "CN1", "CT2", "CN2", "CT3", "CN3", "CT4", "CN4", "DEL")
+
+CON = _rows(
+    _CONTACT_COLUMNS,
+    # Every column filled; the third communication kind is not in COD.
+    (101, 5001, 1, "Oliver O'Brien", "O'Brien", "Oliver", "K.", "Mr.", "F", "5847 Juniper St", "Apt 3",
+     "San Diego", "CA", "91920", "0042", "619 555 0110", "8005551234", "7", "oliver@example.org", "555-0199", "C",
+     "7605550111", "E", "obrien.family@example.org", "Q", "other", "", "", 0),
+    # Only a salutation: no name, so no contact line.
+    (101, 5001, 2, "", "", "", "", "Mrs.", "M", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+     "", "", "", 0),
+    (101, 5001, 3, "Deleted Person", "Person", "Deleted", "", "", "F", "", "", "", "", "", "", "", "", "", "", "",
+     "", "", "", "", "", "", "", "", 1),
+    # A last name only, and a relationship COD does not list.
+    (102, 5002, 1, "", "Nguyen", "", "", "", "Z", "", "", "", "", "", "", "", "", "", "", "", "E",
+     "lan@example.org", "", "", "", "", "", "", 0),
+    # The contact of the student without a permanent number (PID NULL).
+    (105, None, 1, "Rosa Garcia", "Garcia", "Rosa", "", "Mrs.", "M", "40 Pine Rd", "", "Oceanside", "CA", "92054",
+     "", "", "", "", "", "", "", "", "", "", "", "", "", "", 0),
+    (103, 5003, 1, "Left Parent", "Parent", "Left", "", "", "F", "", "", "", "", "", "", "", "", "", "", "", "", "",
+     "", "", "", "", "", "", 0),
+    (201, 6001, 1, "Jin Park", "Park", "Jin", "", "Mr.", "F", "9 Mesa Rd", "", "Santee", "CA", "92071", "",
+     "6195552001", "", "", "", "", "", "", "", "", "", "", "", "", 0),
+)
+
+LKR = _rows(
+    ("SN", "LK", "CM", "SC", "DEL"),
+    (101, "A-101", "12-34-56", 1, 0),
+    (0, "Z-001", "00-00-00", 1, 0),  # an unassigned locker
+    (102, "B-202", "01-02-03", 1, 1),
+    (103, "C-303", "11-22-33", 1, 0),
+    (201, "E-001", "99-99-99", 2, 0),
+)
+
+SUP = _rows(
+    ("SN", "PN", "LC1", "LC2", "LC3", "S1", "S2", "S3", "SC", "DEL"),
+    (101, "P0101", "4ABC123", "", "NV-0001", "12", "", "31", 1, 0),
+    (102, "", "", "", "", "", "20", "", 1, 0),
+    (0, "P0000", "", "", "", "", "", "", 1, 0),
+    (105, "P0105", "7XYZ789", "", "", "10", "", "", 1, 1),
+    (201, "P0201", "", "", "", "10", "", "", 2, 0),
+)
+
+SEC = _rows(
+    ("SN", "SE", "SC", "DEL"),
+    (101, 1, 1, 0), (101, 2, 1, 0), (102, 1, 1, 0), (102, 3, 1, 1), (103, 1, 1, 0), (105, 4, 1, 0),
+    (201, 11, 2, 0),
+)
+
+TCH = _rows(
+    ("TN", "ID", "CID", "BM", "TE", "TF", "TT", "TR", "RM", "EM", "TG", "SC", "DEL"),
+    (7, 9007, "T0000007", "T1007", "Lee", "Sam", "Mr.", "", "101", "slee@example.org", "I", 1, 0),
+    (8, 0, "", "T1008", "Díaz", "Eva", "Ms.", "", "102", "", "", 1, 0),
+    (0, 0, "", "", "TBA", "", "", "", "", "", "", 1, 0),
+    (9, 9009, "T0000009", "T1009", "Gone", "Former", "Mr.", "", "103", "", "I", 1, 1),
+    (21, 9021, "T0002021", "T2021", "Park", "Jin", "Mr.", "A", "201", "jpark@example.org", "", 2, 0),
+)
+
+STF = _rows(
+    ("ID", "LN", "FN", "MN", "SX", "AD", "CY", "ST", "ZC", "ZX", "TL", "HD", "LD", "JC", "TG", "ECN", "ETL", "SC",
+     "DEL"),
+    # Teacher 7; JC "TE" is not in COD.
+    (9007, "Lee", "Sam", "J.", "M", "1 Bay Rd", "San Diego", "CA", "92101", "0007", "6195550700", "2010-08-01",
+     None, "TE", "", "Kim Lee", "6195550701", 1, 0),
+    # No emergency contact.
+    (9010, "Abbott", "Ruth", "", "F", "2 Hill St", "Escondido", "CA", "92025", "", "(760) 555-0710", "2015-08-01",
+     None, "PR", "", "", "", 1, 0),
+    # Left before today.
+    (9011, "Gone", "Pat", "", "M", "3 Dale Ct", "Vista", "CA", "92083", "", "", "2001-08-01", "2026-06-30", "CN",
+     "I", "Lou Gone", "555-0000", 1, 0),
+    # Staff of school 2; "LI" is a code of school 1 only.
+    (9021, "Park", "Jin", "", "M", "9 Mesa Rd", "Santee", "CA", "92071", "", "6195552100", "2019-08-01", None,
+     "LI", "", "Soo Park", "6195552101", 2, 0),
+    # The district office; TG in lower case.
+    (9030, "Office", "District", "", "", "", "", "", "", "", "", None, None, "SU", "i", "Front Desk", "", 0, 0),
+    (9040, "Deleted", "Dan", "", "M", "", "", "", "", "", "", None, None, "PR", "", "Someone", "1", 1, 1),
+    (0, "Placeholder", "", "", "", "", "", "", "", "", "", None, None, "", "", "", "", 0, 0),
+)
+
+COD = _rows(
+    ("TC", "FC", "CD", "DE", "SC", "DEL"),
+    ("STU", "HL", "00", "English", 0, 0),
+    ("STU", "HL", "01", "Spanish / Español", 0, 0),
+    ("STU", "HL", "04", "Retired language", 0, 1),
+    ("CON", "RL", "F", "Father", 0, 0),
+    ("CON", "RL", "M", "Mother", 0, 0),
+    ("STF", "JC", "PR", "Principal", 0, 0),
+    ("STF", "JC", "CN", "Counselor", 0, 0),
+    ("STF", "JC", "LI", "Librarian", 1, 0),
+    ("CON", "CT1", "C", "Cell Phone", 0, 0),
+    ("CON", "CT1", "E", "Email", 0, 0),
+    # Activities: only the school's own codes become sports.
+    ("SUP", "S1", "12", "Soccer", 1, 0),
+    ("SUP", "S1", "10", "Football", 0, 0),
+    ("SUP", "S2", "20", "Band", 1, 0),
+    ("SUP", "S2", "22", "Choir", 2, 0),
+    ("SUP", "S3", "31", "Robotics", 1, 0),
+    ("SUP", "S3", "33", "Old Club", 1, 1),
+)
+
+DAY = _rows(
+    ("DT", "AB", "HO", "SC", "DEL"),
+    ("2026-08-17", "", "", 1, 0),           # Monday, the first school day
+    ("2026-08-18", "A", "", 1, 0),          # Tuesday, marked as an A day
+    ("2026-08-20", "", "", 1, 0),           # Thursday
+    ("2026-08-22", "", "", 1, 0),           # Saturday: not a school day
+    ("2026-09-07", "", "Labor Day", 1, 0),  # Monday
+    ("2026-12-18", "", "", 1, 0),           # Friday
+    ("2027-01-05", "", "", 1, 0),           # Tuesday
+    ("2027-05-28", "", "", 1, 0),           # Friday, the last school day
+    ("2027-06-30", "", "", 1, 1),           # deleted: does not end the year
+    ("2026-08-10", "A", "", 2, 0),          # school 2
+    ("2026-08-11", "B", "", 2, 0),
+)
+
+TRM = _rows(
+    ("TM", "D1", "D2", "SC", "DEL"),
+    ("Y", "2026-08-17", "2027-05-28", 1, 0),
+    ("F", "2026-08-17", "2026-12-18", 1, 0),
+    ("S", "2027-01-04", None, 1, 0),          # starts on a day the calendar does not have
+    ("q1", "2026-08-22", "2026-09-07", 1, 0),  # starts on a Saturday
+    ("X", "2026-08-17", "2027-05-28", 1, 1),
+    ("y", "2026-08-10", "2026-08-11", 2, 0),
+)
+
+CRS = _rows(
+    ("CN", "CO", "SC", "DEL"),
+    ("0100", "English 9", 1, 0),
+    ("0200", "Álgebra I", 1, 0),
+    ("9999", "Retired Course", 1, 1),
+    ("K000", "Kindergarten", 2, 0),
+)
+
+MST = _rows(
+    ("SE", "CN", "SM", "DY", "PD", "RM", "TN", "TN2", "TN3", "CR", "SC", "DEL"),
+    (1, "0100", "F", "Daily", 1, "101", 7, 0, None, 5.0, 1, 0),
+    (2, "0200", "y", "MTWTF", 2, "102", 8, 7, 0, 2.5, 1, 0),
+    (3, "0100", "S", "a-days", 3, "", 0, None, None, None, 1, 0),
+    (4, "0200", "1", "SECOND", 4, "104", 7, 0, 0, 1.0, 1, 0),
+    (5, "0100", "Y", "M-W", 5, "105", 8, 0, 0, 0.5, 1, 0),
+    (6, "0100", "F", "Daily", 6, "106", 7, 0, 0, 5.0, 1, 1),
+    (11, "K000", "y", "A-DAYS", 0, "201", 21, 0, 0, 5.0, 2, 0),
+    (12, "K000", "Y", "b-days", 0, "202", 21, 0, 0, 5.0, 2, 0),
+    (13, "K000", "Y", "Daily", 0, "203", 21, 0, 0, 5.0, 2, 0),
+)
+
+ABS = _rows(
+    ("CD", "AB", "TI", "TY", "SC", "DEL"),
+    ("A", "ABS", "Absent - Unverified", 1, 1, 0),
+    ("A", "ABS", "Absent - Unverified", 1, 2, 0),
+)
+
+
+def golden_tables(table_names):
+    """Every table of the layout as {table: [row dict]}; tables this module does not fill
+    stay empty."""
+    filled = dict(LOC=LOC, STU=STU, CON=CON, LKR=LKR, SUP=SUP, SEC=SEC, TCH=TCH, STF=STF, COD=COD, DAY=DAY,
+                  TRM=TRM, CRS=CRS, MST=MST, ABS=ABS)
+    return {name: [dict(row) for row in filled.get(name, [])] for name in table_names}
