@@ -5,6 +5,7 @@
 #include "app/bridge_base.h"
 #include "foundation/x_date_locale.h"
 #include "log/console_stream.h"
+#include "log/secret_mask.h"
 
 int main(int argc, char** argv) {
   // The toolkit may take its own options out of argv; the command line is read as given.
@@ -16,9 +17,11 @@ int main(int argc, char** argv) {
     BridgeBase bridge;
     return bridge.processCommandLine(static_cast<int>(arguments.size()), arguments.data());
   } catch (const std::exception& e) {
+    // The last resort has no message writer to go through; an exception's text may
+    // quote a driver message, so it is masked like any error description.
     ConsoleStream::WriteLine(ConsoleStream::Channel::Error,
-                             {QStringLiteral("error"), QStringLiteral("App Problem")},
-                             {QString::fromUtf8(e.what())});
+                             {QStringLiteral("error"), QStringLiteral("App Problem"),
+                              SecretMask::Apply(QString::fromUtf8(e.what()))});
   } catch (...) {
     ConsoleStream::WriteLine(ConsoleStream::Channel::Error,
                              {QStringLiteral("error"), QStringLiteral("App Problem"), QStringLiteral("Unknown failure.")});

@@ -87,9 +87,12 @@ int LogManager::writeToSink(int level, int sink, const QString& message, const Q
   const QDateTime now = XClock::Now();
   const QString time = now.toString(QStringLiteral("hh:mm:ss"));
   if (sink == kConsoleSink) {
+    // Only the entry's texts are masked: the kind word, level name and time keep
+    // the line's layout for the front end whatever the password.
     if (levelWithin(level, 7))
       ConsoleStream::WriteLine(ConsoleStream::Channel::Output,
-                               {QStringLiteral("log"), levelName(level), time}, {method, message});
+                               {QStringLiteral("log"), levelName(level), time, SecretMask::Apply(method),
+                                SecretMask::Apply(message)});
     return 0;
   }
   if (sink != kFileSink) return 1;

@@ -70,10 +70,12 @@ class LogManager : public QObject {
   //! at level 7, whatever the sink mask.
   void writeBanner(const QString& bannerName, const QString& version, const QString& buildDate);
 
-  //! Registers a secret (a password, plain or encoded) to be shown as "****" in
-  //! the texts of every console line, message line, log line (level 9 included,
-  //! before encoding), banner and status file written from now on. Protocol
-  //! words, level names and times are left alone. Empty values are ignored.
+  //! Registers a secret (a password, plain or encoded) to be shown as "****" (see
+  //! SecretMask for where) in the method and message of every log line written
+  //! from now on (console and file, level 9 before encoding), in the banner and in
+  //! the descriptions of the message writer's warn_progress, warning, missing and
+  //! error lines. Kind words, level names, times and the protocol fields of message
+  //! lines are left alone. Empty values are ignored.
   static void addSecret(const QString& secret);
 
   //! The level's name padded to 13 characters ("Debug        "); empty for level 6

@@ -9,15 +9,25 @@ namespace {
 
 using Channel = ConsoleStream::Channel;
 
-// kind is the line's protocol word, written as is; data are the caller's texts,
-// which are masked for secrets.
-void writeOut(const QString& kind, const QStringList& data) {
-  ConsoleStream::WriteLine(Channel::Output, {kind}, data);
+// Every field is written byte for byte: the front end stores what it reads (a
+// school number, a list key, a group word), so a password that happens to equal
+// one must not turn it into "****".
+void writeOut(const QString& kind, const QStringList& fields) {
+  ConsoleStream::WriteLine(Channel::Output, QStringList{kind} + fields);
+}
+
+// The description of a warn_progress, warning, missing or error line: free text
+// that may quote an exception, a driver message or a command-line word, so
+// registered secrets are hidden in it.
+QString description(const QString& text) {
+  return SecretMask::Apply(text);
 }
 
 // A kind word with an optional total: the front end reads a lone word as "no count".
 QStringList withTotal(const QString& kind, int total) {
-  return total == -1 ? QStringList{kind} : QStringList{kind, QString::number(total)};
+  QStringList fields{kind};
+  if (total != -1) fields << QString::number(total);
+  return fields;
 }
 
 bool isListKind(const QString& type) {
@@ -112,7 +122,7 @@ void SISMessageWriter::outProgress_warning(const QString& progress_message) {
   if (progress_message.isEmpty())
     writeOut(QStringLiteral("inc_progress"), {});
   else
-    writeOut(QStringLiteral("warn_progress"), {progress_message});
+    writeOut(QStringLiteral("warn_progress"), {description(progress_message)});
 }
 
 void SISMessageWriter::outSetting(const QString& setting_type, int setting_total) {
@@ -132,20 +142,19 @@ void SISMessageWriter::outSetting_increment(const QString& setting_type, const Q
 
 void SISMessageWriter::outWarning(const QString& key, const QString& message) {
   flushPending();
-  writeOut(QStringLiteral("warning"), {key, message});
+  writeOut(QStringLiteral("warning"), {key, description(message)});
 }
 
 void SISMessageWriter::outMissing(const QString& paramkey, const QString& message) {
   // Kept masked, so the comparison and the later flush both see the masked text.
   const QString line =
-      QStringList{QStringLiteral("missing"), SecretMask::Apply(paramkey), SecretMask::Apply(message)}.join(
-          QLatin1Char('\t'));
+      QStringList{QStringLiteral("missing"), paramkey, description(message)}.join(QLatin1Char('\t'));
   if (!pending_.contains(line)) pending_.append(line);
 }
 
 void SISMessageWriter::outError(const QString& key, const QString& message) {
   flushPending();
-  ConsoleStream::WriteLine(Channel::Error, {QStringLiteral("error")}, {key, message});
+  ConsoleStream::WriteLine(Channel::Error, {QStringLiteral("error"), key, description(message)});
 }
 
 void SISMessageWriter::clearMessages() {

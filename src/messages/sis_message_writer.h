@@ -11,6 +11,10 @@
 //! error. "missing" lines wait in a pending list until a warning or an error
 //! flushes them (or clearMessages drops them). One instance per process.
 //! Slots are named after the signals they serve (writeParams -> outParams ...).
+//! Kind words, keys, names, values, list entries, progress texts and test results
+//! are written byte for byte; only the descriptions of warn_progress, warning,
+//! missing and error lines, free text that may quote a driver message or a
+//! command-line word, have registered secrets hidden (SecretMask).
 class SISMessageWriter : public QObject {
   Q_OBJECT
 
@@ -62,7 +66,8 @@ class SISMessageWriter : public QObject {
   void outProgress(const QString& progress_type, int progress_total = -1);
   //! writeProgressIncrement: "inc_progress", plus the message when not empty.
   void outProgress_increment(const QString& progress_message = QString());
-  //! writeProgressWarning: "warn_progress", message; an empty message writes "inc_progress".
+  //! writeProgressWarning: "warn_progress", message (secrets hidden); an empty
+  //! message writes "inc_progress".
   void outProgress_warning(const QString& progress_message = QString());
   //! writeSetting: as outProgress (setting_type alone when setting_total is -1).
   void outSetting(const QString& setting_type, int setting_total = -1);
@@ -72,12 +77,13 @@ class SISMessageWriter : public QObject {
   //! writeSettingIncrementGrouping: setting_type, group, key, value, grouping.
   void outSetting_increment(const QString& setting_type, const QString& group, const QString& key,
                             const QString& value, const QString& grouping);
-  //! writeWarning: flushes the pending lines, then "warning", key, message.
+  //! writeWarning: flushes the pending lines, then "warning", key, message (secrets hidden).
   void outWarning(const QString& key, const QString& message);
-  //! writeMissing: queues "missing", paramkey, message unless an equal line is
-  //! already queued; writes nothing now.
+  //! writeMissing: queues "missing", paramkey, message (secrets hidden) unless an
+  //! equal line is already queued; writes nothing now.
   void outMissing(const QString& paramkey, const QString& message);
-  //! writeError: flushes the pending lines, then "error", key, message on standard error.
+  //! writeError: flushes the pending lines, then "error", key, message (secrets
+  //! hidden) on standard error.
   void outError(const QString& key, const QString& message);
   //! clearMessages: drops the pending lines; writes nothing.
   void clearMessages();

@@ -166,30 +166,58 @@ TEST(SISMessageWriterTest, InstanceIsOneWriter) {
   EXPECT_EQ(Writer::Instance(), Writer::Instance());
 }
 
-TEST(SISMessageWriterTest, SecretsNeverReachAMessageLine) {
+// Descriptions may quote a driver message or a command-line word: secrets are
+// hidden there. A setting's value is data (the stored password the front end
+// asked for) and is written as read.
+TEST(SISMessageWriterTest, SecretsAreHiddenInDescriptions) {
   SecretMask::Add(q("s3cret"));
   Writer writer;
   StdCapture capture;
-  writer.outSetting_increment(q("setting"), q("connection"), q("pwd"), q("s3cret"));
+  writer.outSetting_increment(q("setting"), q("connection"), q("pwdencode"), q("s3cret"));
   writer.outMissing(q("pwd"), q("Bad password s3cret"));
+  writer.outWarning(q("options"), q("Unknown option --s3cret"));
+  writer.outProgress_warning(q("Skipped 's3cret'"));
   writer.outError(q("connection"), q("Login failed for s3cret"));
   capture.Finish();
   SecretMask::Clear();
-  EXPECT_EQ(capture.out, QByteArray("setting\tconnection\tpwd\t****\n"));
+  EXPECT_EQ(capture.out, QByteArray("setting\tconnection\tpwdencode\ts3cret\n"
+                                    "warning\toptions\tUnknown option --****\n"
+                                    "warn_progress\tSkipped '****'\n"));
   EXPECT_EQ(capture.err,
             QByteArray("missing\tpwd\tBad password ****\nerror\tconnection\tLogin failed for ****\n"));
 }
 
-TEST(SISMessageWriterTest, ShortSecretsLeaveKindWordsAndTotalsAlone) {
-  SecretMask::Add(q("0"));
-  SecretMask::Add(q("warning"));
+// The front end stores what it reads: a password equal to a school number, a key,
+// a kind word or a letter of them changes no protocol field.
+TEST(SISMessageWriterTest, ProtocolFieldsKeepTheirBytesWhateverThePassword) {
+  for (const char* secret : {"1", "c", "school", "warning", "0", "2026", "Harbor", "success"})
+    SecretMask::Add(q(secret));
   Writer writer;
   StdCapture capture;
   writer.outProgress(q("start_progress"), 10);
-  writer.outWarning(q("warning"), q("x0"));
+  writer.outList(q("school_list"), q("school"), q("1"), q("Harbor View High School (1)"), q("1"));
+  writer.outParams(q("school"), q("school_list"), q("School Number"), q("Choose the School"), q(""));
+  writer.outTest(q("success"), q("connection"), q("Connection Successful."));
+  writer.outProgress_increment(q("Reading Student Period Attendance (09/03/2026 to 09/08/2026)..."));
+  writer.outSetting_increment(q("setting"), q("school"), q("school"), q("1"));
+  writer.outDate(q("inactivedate"), q("2026-01-01"), q("2026-12-31"), q(""));
+  writer.outWarning(q("warning"), q("x0 c"));
+  writer.outMissing(q("school"), q("School Number missing or blank."));
+  writer.outError(q("school"), q("School 1 not found"));
   capture.Finish();
   SecretMask::Clear();
-  EXPECT_EQ(capture.out, QByteArray("start_progress\t10\nwarning\t****\tx****\n"));
+  EXPECT_EQ(capture.out,
+            QByteArray("start_progress\t10\n"
+                       "school_list\tschool\t1\tHarbor View High School (1)\t1\n"
+                       "params\tschool\tschool_list\tSchool Number\tChoose the School\t\n"
+                       "test\tconnection\tsuccess\tConnection Successful.\n"
+                       "inc_progress\tReading Student Period Attendance (09/03/2026 to 09/08/2026)...\n"
+                       "setting\tschool\tschool\t1\n"
+                       "date\tinactivedate\t2026-01-01\t2026-12-31\t\n"
+                       "warning\twarning\tx0 ****\n"));
+  // The descriptions are masked, but only whole tokens: "School" is not "school".
+  EXPECT_EQ(capture.err, QByteArray("missing\tschool\tSchool Number missing or blank.\n"
+                                    "error\tschool\tSchool **** not found\n"));
 }
 
 }  // namespace
