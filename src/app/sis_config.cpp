@@ -130,6 +130,15 @@ QStringList SISConfig::passwordKeys() const {
   return keys;
 }
 
+// A password is hidden in both its forms, whichever one arrived: the driver and its
+// messages see it plain, the front end and AVConfig.xml hold it encoded.
+void SISConfig::registerPassword(const QString& key, const QString& value) {
+  if (value.isEmpty()) return;
+  LogManager::addSecret(value);
+  LogManager::addSecret(key.contains(QStringLiteral("encode")) ? PasswordCodec::Decode(value)
+                                                               : PasswordCodec::Encode(value));
+}
+
 // Registers every password value the command line may carry as a secret and returns
 // the arguments with those values hidden, so that neither the "Arguments: " entries
 // nor a parser warning that quotes a token can show one. A value written as the next
@@ -146,17 +155,14 @@ QStringList SISConfig::maskedArguments(const QStringList& arguments) const {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
       const QString& arg = arguments.at(i);
       if (arg.startsWith(withValue)) {
-        const QString secret = arg.mid(withValue.size());
-        LogManager::addSecret(secret);
-        if (key.contains(QStringLiteral("encode"))) LogManager::addSecret(PasswordCodec::Decode(secret));
+        registerPassword(key, arg.mid(withValue.size()));
         masked[i] = withValue + cover;
       } else if (arg == QStringLiteral("--") + key) {
         for (const qsizetype j : {i - 1, i + 1}) {
           if (j < 1 || j >= arguments.size()) continue;
           const QString& word = arguments.at(j);
           if (word.startsWith(QLatin1Char('-')) || kCommands.contains(word)) continue;
-          LogManager::addSecret(word);
-          if (key.contains(QStringLiteral("encode"))) LogManager::addSecret(PasswordCodec::Decode(word));
+          registerPassword(key, word);
           masked[j] = cover;
         }
       }
@@ -223,16 +229,12 @@ int SISConfig::processCommandLine(int argc, const char* const* argv) {
       // Front ends quote paths; a quote left at the end stands for the closing separator.
       v.replace(QLatin1Char('"'), QLatin1Char('/'));
     } else if (record->type == QLatin1String("password") && !v.isEmpty()) {
-      LogManager::addSecret(v);
+      registerPassword(key, v);
       const QString plainKey = QString(key).remove(QStringLiteral("encode"));
-      if (plainKey != key) {
-        const QString plain = PasswordCodec::Decode(v);
-        LogManager::addSecret(plain);
-        values.insert(plainKey, plain);
-      }
+      if (plainKey != key) values.insert(plainKey, PasswordCodec::Decode(v));
     }
   }
-  for (const QString& key : passwordKeys()) LogManager::addSecret(values.value(key));
+  for (const QString& key : passwordKeys()) registerPassword(key, values.value(key));
 
   int n = 0;
   const bool validation = validationCase(&n);

@@ -55,6 +55,7 @@ class SISConfig : public AppBase {
 
  private:
   QStringList passwordKeys() const;
+  static void registerPassword(const QString& key, const QString& value);
   QStringList maskedArguments(const QStringList& arguments) const;
   void applyLogStyle(const QString& style);
   int dispatch(const QString& command, bool validation, int n);
