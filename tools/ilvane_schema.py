@@ -83,14 +83,19 @@ TABLES = {
             ("RS", V(40)), ("ST", V(2)), ("PL", V(2))] + _TAIL,
     "FEE": [("SN", I), ("PID", I), ("SQ", S), ("CD", V(4)), ("AM", R), ("DT", D), ("DP", D),
             ("CO", T), ("RN", V(12))] + _TAIL,
+    # Not an Ilvane table: every Access column kind, for the tests of Access files.
+    "TYP": [("K", S), ("BT", "BIT"), ("BY", "TINYINT"), ("SI", S), ("LG", I), ("CY", "MONEY"),
+            ("SG", "FLOAT"), ("DB", R), ("DT", D), ("TX", V(60)), ("ME", T), ("GU", "GUID"),
+            ("NU", "DECIMAL(18,4)"), ("BN", "VARBINARY(8)"), ("OL", "BLOB")],
 }
 
 
 class Variant:
-    """Which tables and columns a variant leaves out of the full layout."""
+    """Which tables and columns a variant leaves out of the full layout. The test table TYP
+    is left out unless the variant asks for it."""
 
-    def __init__(self, drop_tables=(), drop_columns=None):
-        self.drop_tables = set(drop_tables)
+    def __init__(self, drop_tables=(), drop_columns=None, with_types=False):
+        self.drop_tables = set(drop_tables) | (set() if with_types else {"TYP"})
         self.drop_columns = {t: set(cols) for t, cols in (drop_columns or {}).items()}
 
     def columns(self, table):
@@ -104,6 +109,8 @@ class Variant:
 VARIANTS = {
     # Every table and field the exports can read; attendance carries its change time stamp.
     "full": Variant(),
+    # The full layout and TYP, a table with a value of every Access column kind.
+    "types": Variant(with_types=True),
     # Attendance without DTS, so the bridge falls back to its attendance cache.
     "no-dts": Variant(drop_columns={"ATT": ["DTS"]}),
     # The smallest database the bridge still runs on: optional tables gone, contacts and

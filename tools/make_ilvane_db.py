@@ -1,16 +1,24 @@
 #!/usr/bin/env python3
 """Writes an SQLite database shaped like an Ilvane student-information database, and an
-odbc.ini with one data source for it (SQLite3 ODBC driver).
+odbc.ini with one data source for it (SQLite3 ODBC driver). With --mdb-folder it also
+writes the same data as Access school files, "SCH" + two-digit school year + three-digit
+school number + ".mdb", one per school, into that folder (a master folder).
 
 The same options and seed always give a byte-identical database file: nothing in it
 depends on the clock, the machine or the output path. Dates are laid out around the
 school year that ends in --year; tests pin "today" at 13 December of the year before.
 
   python3 tools/make_ilvane_db.py --out FILE --odbcini FILE --dsn NAME --schools N \\
-      --students N --days N --seed N [--year YYYY] [--variant full|no-dts|minimal] [--photos DIR]
+      --students N --days N --seed N [--year YYYY] [--variant full|no-dts|minimal|types]
+      [--photos DIR] [--mdb-folder DIR [--mdb-password TEXT]]
 
 With --fixture golden the rows are the hand-written golden district of ilvane_golden.py
 instead (the size and seed options are then not needed); --variant still applies.
+
+Each school file holds every table of the variant with all its rows, as the SQLite
+database does, so that a run over the school file and a run over the SQLite database
+read the same data. The school year in the file name is the one the school year ending
+in --year starts in (SCH26001.mdb for school 1 and --year 2027).
 """
 
 import argparse
@@ -24,11 +32,13 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 from ilvane_calendar import SchoolCalendar  # noqa: E402
 from ilvane_codes import abs_rows, cod_rows  # noqa: E402
 from ilvane_golden import golden_tables  # noqa: E402
+from ilvane_mdb import write_mdb  # noqa: E402
 from ilvane_people import People  # noqa: E402
 from ilvane_pictures import bmp, corrupt, png  # noqa: E402
 from ilvane_schema import TABLES, VARIANTS  # noqa: E402
 from ilvane_school import School, SchoolBuilder  # noqa: E402
 from ilvane_students import StudentBuilder  # noqa: E402
+from ilvane_types import type_rows  # noqa: E402
 
 DRIVER_NAME = "SQLite3"
 DRIVER_LIBRARIES = ["/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
@@ -77,6 +87,8 @@ def parse_args(argv):
                         help="calendar year in which the school year ends (default 2027)")
     parser.add_argument("--variant", choices=sorted(VARIANTS), default="full")
     parser.add_argument("--photos", help="folder to write student and staff pictures into")
+    parser.add_argument("--mdb-folder", help="master folder to write the Access school files into")
+    parser.add_argument("--mdb-password", default="", help="database password of the Access school files")
     args = parser.parse_args(argv)
     if args.fixture == "random":
         missing = [name for name in ("schools", "students", "days", "seed") if getattr(args, name) is None]
@@ -105,6 +117,7 @@ def build_tables(args, photo_folder):
     student_side.deleted_only_school(args.schools + 1)
     tables["COD"] = cod_rows([s.id for s in schools])
     tables["ABS"] = abs_rows([s.id for s in schools])
+    tables["TYP"] = type_rows()
     return tables
 
 
@@ -128,6 +141,16 @@ def write_database(path, variant, tables):
         db.execute("COMMIT")
     finally:
         db.close()
+
+
+def write_school_files(folder, variant, tables, schools, year, password):
+    """One Access file per school, named SCH + yy + nnn + .mdb, each with every table."""
+    os.makedirs(folder, exist_ok=True)
+    content = [(table, columns, tables[table]) for table in TABLES
+               for columns in [variant.columns(table)] if columns is not None]
+    for school in schools:
+        name = "SCH%02d%03d.mdb" % ((year - 1) % 100, school)
+        write_mdb(os.path.join(folder, name), content, password)
 
 
 def write_pictures(folder, tables):
@@ -189,6 +212,12 @@ def main(argv):
     write_database(database, VARIANTS[args.variant], tables)
     if photo_folder:
         write_pictures(photo_folder, tables)
+    if args.mdb_folder:
+        # The schools of the description: 1..N, or the golden district's open schools.
+        schools = range(1, args.schools + 1) if args.fixture != "golden" else sorted(
+            row["CD"] for row in tables["LOC"] if 0 < row["CD"] < 1000 and row.get("DEL") == 0)
+        write_school_files(os.path.abspath(args.mdb_folder), VARIANTS[args.variant], tables, schools,
+                           args.year, args.mdb_password)
     write_odbc_ini(os.path.abspath(args.odbcini), args.dsn, database)
     return 0
 
