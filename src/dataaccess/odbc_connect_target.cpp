@@ -3,38 +3,18 @@
 #include <string>
 #include <string_view>
 
-namespace {
+#include "dataaccess/access_file_target.h"
+#include "dataaccess/connection_string_text.h"
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
+using connection_string_text::EndsWith;
+using connection_string_text::StartsWith;
+using connection_string_text::TakeValue;
+
+namespace {
 
 XString FromView(std::string_view view) {
   return XString::FromStd(view);
 }
-
-// Cuts "<marker><value>" off the front of rest when rest starts with marker; the value
-// runs up to the next occurrence of any of the following markers (or to the end).
-bool TakeValue(std::string_view* rest, std::string_view marker, std::initializer_list<std::string_view> next,
-               std::string_view* value) {
-  if (!StartsWith(*rest, marker)) return false;
-  std::string_view body = rest->substr(marker.size());
-  size_t end = body.size();
-  for (std::string_view candidate : next) {
-    const size_t at = body.find(candidate);
-    if (at != std::string_view::npos && at < end) end = at;
-  }
-  *value = body.substr(0, end);
-  *rest = body.substr(end);
-  return true;
-}
-
-}  // namespace
-
-namespace {
 
 XString BraceQuoted(const std::string& text) {
   std::string quoted = "{";
@@ -91,26 +71,14 @@ bool OdbcConnectTarget::ParseProviderForm(const XString& connectionString, OdbcC
 }
 
 bool OdbcConnectTarget::ParseAccessForm(const XString& connectionString, OdbcConnectTarget* target) {
-  const std::string whole = connectionString.ToStd();
-  std::string_view text = whole;
-  if (!StartsWith(text, "Driver={") || !EndsWith(text, ";")) return false;
-  const size_t close = text.find("};");
-  if (close == std::string_view::npos) return false;
-  const std::string_view driver = text.substr(8, close - 8);
-  text = text.substr(close + 1, text.size() - close - 2);
-
-  std::string_view dbq, systemDb, user, password;
-  if (!TakeValue(&text, ";Dbq=", {";SystemDB="}, &dbq)) return false;
-  if (!TakeValue(&text, ";SystemDB=", {";Uid=", ";Pwd="}, &systemDb)) return false;
-  TakeValue(&text, ";Uid=", {";Pwd="}, &user);
-  if (!TakeValue(&text, ";Pwd=", {}, &password)) return false;
-
+  const std::optional<AccessFileTarget> parts = AccessFileTarget::Parse(connectionString);
+  if (!parts) return false;
   // The driver name is always braced, as the string was written.
-  XString attributes = XString("Driver=") + BraceQuoted(std::string(driver));
-  attributes += XString(";Dbq=") + QuoteValue(FromView(dbq));
-  attributes += XString(";SystemDB=") + QuoteValue(FromView(systemDb));
-  if (!user.empty()) attributes += XString(";Uid=") + QuoteValue(FromView(user));
-  attributes += XString(";Pwd=") + QuoteValue(FromView(password));
+  XString attributes = XString("Driver=") + BraceQuoted(parts->driver.ToStd());
+  attributes += XString(";Dbq=") + QuoteValue(parts->file);
+  attributes += XString(";SystemDB=") + QuoteValue(parts->workgroupFile);
+  if (!parts->user.IsEmpty()) attributes += XString(";Uid=") + QuoteValue(parts->user);
+  attributes += XString(";Pwd=") + QuoteValue(parts->password);
   attributes += ";";
   target->method_ = Method::DriverConnect;
   target->driverConnect_ = attributes;

@@ -4,6 +4,7 @@
 
 #include "dataaccess/odbc_connect_target.h"
 #include "dataaccess/odbc_exception.h"
+#include "dataaccess/odbc_record_set.h"
 #include "foundation/x_exception.h"
 
 namespace {
@@ -91,7 +92,7 @@ void OdbcConnection::Open(const XString& connectionString) {
     dbmsName_ = XString(reinterpret_cast<const char*>(name));
     // The SQLite driver accepts SQL_MODE_READ_ONLY but still writes; the engine's own
     // switch makes the connection refuse every change.
-    if (dbmsName_ == "SQLite") Execute("PRAGMA query_only = 1", OdbcRecordSet::Cursor::ForwardOnly);
+    if (dbmsName_ == "SQLite") Execute("PRAGMA query_only = 1", RecordSet::Cursor::ForwardOnly);
   } catch (...) {
     SQLDisconnect(dbc_);
     FreeConnection();
@@ -110,8 +111,7 @@ void OdbcConnection::Close() {
   FreeConnection();
 }
 
-std::unique_ptr<OdbcRecordSet> OdbcConnection::Execute(const XString& sql,
-                                                       OdbcRecordSet::Cursor cursor) const {
+std::unique_ptr<RecordSet> OdbcConnection::Execute(const XString& sql, RecordSet::Cursor cursor) {
   if (dbc_ == SQL_NULL_HDBC) throw XException("The connection is not open.");
   return std::make_unique<OdbcRecordSet>(dbc_, sql, cursor, kQueryTimeoutSeconds);
 }

@@ -12,14 +12,17 @@
 ODBCDataAccess::ODBCDataAccess(bool existenceChecks, int32_t databaseType, QObject* parent)
     : DataAccessBase(parent),
       m_DatabaseType(databaseType),
-      m_Connection(std::make_unique<OdbcConnection>()),
+      m_Odbc(std::make_unique<OdbcConnection>()),
+      m_Connection(m_Odbc.get()),
       m_Query(*this, this, existenceChecks) {}
 
 ODBCDataAccess::~ODBCDataAccess() {
   try {
     Log(7, "Start ODBCDataAccess Destructor");
     m_RecordSet.reset();
-    m_Connection.reset();
+    m_Connection = nullptr;
+    m_AccessFiles.reset();
+    m_Odbc.reset();
     Log(7, "End ODBCDataAccess Destructor");
   } catch (...) {
     // Nothing may leave a destructor.
@@ -98,6 +101,14 @@ void ODBCDataAccess::Connect(const XString& connectionString) {
   }
   m_ConnectionString = connectionString;
   Log(8, "Open in Read Only Access Mode.");
+  if (AccessConnection::Handles(connectionString)) {
+    if (!m_AccessFiles) m_AccessFiles = std::make_unique<AccessConnection>();
+    m_Connection = m_AccessFiles.get();
+    // The file is only read; Jet workgroup security (SystemDB, Uid) cannot be checked here.
+    Log(8, "Access file reader: workgroup security is not checked, the file is opened read-only.");
+  } else {
+    m_Connection = m_Odbc.get();
+  }
   try {
     m_Connection->Open(connectionString);
   } catch (const OdbcException& e) {
@@ -161,7 +172,7 @@ int32_t ODBCDataAccess::RunQuery(const XString& sql) {
   m_RecordSet.reset();
   Log(9, sql);
   try {
-    m_RecordSet = m_Connection->Execute(sql, OdbcRecordSet::Cursor::Static);
+    m_RecordSet = m_Connection->Execute(sql, RecordSet::Cursor::Static);
   } catch (const OdbcException& e) {
     const XString error = FormatComError(e);
     Log(9, "RunQuery: While executing: " + sql + ", " + error);

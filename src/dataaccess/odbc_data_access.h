@@ -4,12 +4,13 @@
 #include <memory>
 #include <optional>
 
+#include "dataaccess/access_connection.h"
 #include "dataaccess/custom_field_data.h"
 #include "dataaccess/data_access_base.h"
 #include "dataaccess/odbc_connection.h"
 #include "dataaccess/odbc_exception.h"
-#include "dataaccess/odbc_record_set.h"
 #include "dataaccess/query_description.h"
+#include "dataaccess/record_set.h"
 #include "dataaccess/schema_probe.h"
 #include "dataaccess/sql_dialect.h"
 #include "dataaccess/value_translator.h"
@@ -22,7 +23,9 @@ class SISExpCustomFieldList;
 //! The data-access layer of the export engine over ODBC: one read-only connection, the
 //! current query description and its record set, the SQL of the current database
 //! type, the existence tests and the field readers. Errors of the driver reach the
-//! callers as XException texts made by FormatComError.
+//! callers as XException texts made by FormatComError. The connection strings of Access
+//! school files are answered by the Access file reader (AccessConnection), all others by
+//! the ODBC driver manager.
 class ODBCDataAccess : public DataAccessBase, public SchemaProbe {
   Q_OBJECT
  public:
@@ -106,8 +109,9 @@ class ODBCDataAccess : public DataAccessBase, public SchemaProbe {
   static void MaskPassword(XString& text);
 
   // ---- Connection -----------------------------------------------------------
-  //! Opens connectionString read-only (closing an open connection first). Throws
-  //! XException with the FormatComError text when the connect fails.
+  //! Opens connectionString read-only (closing an open connection first): an Access file
+  //! string with the Access file reader, any other through ODBC. Throws XException with
+  //! the FormatComError text when the connect fails.
   void Connect(const XString& connectionString);
   //! Closes the connection. Throws XException with the FormatComError text on failure.
   void Disconnect();
@@ -208,7 +212,11 @@ class ODBCDataAccess : public DataAccessBase, public SchemaProbe {
   XString m_DataSource;
   XString m_ConnectionString;
   bool m_KeepConnected = false;
-  std::unique_ptr<OdbcConnection> m_Connection;
-  std::unique_ptr<OdbcRecordSet> m_RecordSet;
+  std::unique_ptr<OdbcConnection> m_Odbc;
+  // Kept for the layer's life: it keeps the tables it read when the same file is opened
+  // again, which the run does several times.
+  std::unique_ptr<AccessConnection> m_AccessFiles;
+  DbConnection* m_Connection;  // the one of the two the last Connect used
+  std::unique_ptr<RecordSet> m_RecordSet;
   QueryDescription m_Query;
 };

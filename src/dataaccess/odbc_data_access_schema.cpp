@@ -1,10 +1,9 @@
-#include "dataaccess/odbc_data_access.h"
-
 #include <utility>
 
 #include "dataaccess/ado_data_type.h"
 #include "dataaccess/connection_string_builder.h"
 #include "dataaccess/database_type.h"
+#include "dataaccess/odbc_data_access.h"
 #include "dataaccess/sql_builder.h"
 #include "export/sis_exp_custom_field_list.h"
 #include "foundation/x_exception.h"
@@ -15,7 +14,7 @@ namespace {
 // puts the previous one back, so an existence test never disturbs the open query.
 class CurrentSetSwap {
  public:
-  CurrentSetSwap(std::unique_ptr<OdbcRecordSet>& current, std::unique_ptr<OdbcRecordSet>& check)
+  CurrentSetSwap(std::unique_ptr<RecordSet>& current, std::unique_ptr<RecordSet>& check)
       : current_(current), check_(check) {
     std::swap(current_, check_);
   }
@@ -24,8 +23,8 @@ class CurrentSetSwap {
   CurrentSetSwap& operator=(const CurrentSetSwap&) = delete;
 
  private:
-  std::unique_ptr<OdbcRecordSet>& current_;
-  std::unique_ptr<OdbcRecordSet>& check_;
+  std::unique_ptr<RecordSet>& current_;
+  std::unique_ptr<RecordSet>& check_;
 };
 
 }  // namespace
@@ -42,7 +41,7 @@ XString ODBCDataAccess::SQLDate(const XDate& date, int32_t type) const {
 
 bool ODBCDataAccess::TrialQuery(const XString& sql) {
   try {
-    m_Connection->Execute(sql, OdbcRecordSet::Cursor::ForwardOnly);
+    m_Connection->Execute(sql, RecordSet::Cursor::ForwardOnly);
     return true;
   } catch (...) {
     return false;
@@ -65,7 +64,7 @@ XString ODBCDataAccess::ExistenceText(const ExistsRule& rule, const XString& tab
 bool ODBCDataAccess::JudgeExists(const XString& sql, ExistsJudge judge, bool logSteps,
                                  const char* unknownError) {
   try {
-    std::unique_ptr<OdbcRecordSet> check = m_Connection->Execute(sql, OdbcRecordSet::Cursor::ForwardOnly);
+    std::unique_ptr<RecordSet> check = m_Connection->Execute(sql, RecordSet::Cursor::ForwardOnly);
     if (logSteps) Log(8, "Query Succeeded.");
     if (judge == ExistsJudge::RecordCount) {
       if (logSteps) Log(8, "Check Result Count.");

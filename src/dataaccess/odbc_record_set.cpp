@@ -4,11 +4,10 @@
 
 #include "dataaccess/odbc_exception.h"
 #include "dataaccess/odbc_value_reader.h"
-#include "foundation/x_exception.h"
 
 OdbcRecordSet::OdbcRecordSet(SQLHDBC connection, const XString& sql, Cursor cursor,
                              int32_t queryTimeoutSeconds)
-    : cursor_(cursor) {
+    : RecordSet(cursor) {
   OdbcException::Check(SQLAllocHandle(SQL_HANDLE_STMT, connection, &stmt_), SQL_HANDLE_DBC, connection,
                        "SQLAllocHandle");
   try {
@@ -30,17 +29,7 @@ OdbcRecordSet::OdbcRecordSet(SQLHDBC connection, const XString& sql, Cursor curs
           SQL_HANDLE_STMT, stmt_, "SQLDescribeCol");
       columns_.push_back({XString(reinterpret_cast<const char*>(name)), type});
     }
-    std::vector<OdbcValue> row;
-    if (count > 0) {
-      if (cursor_ == Cursor::Static) {
-        while (FetchRow(&row)) rows_.push_back(std::move(row));
-        Release();
-        eof_ = bof_ = rows_.empty();
-      } else if (FetchRow(&row)) {
-        rows_.push_back(std::move(row));
-        eof_ = bof_ = false;
-      }
-    }
+    Load();
   } catch (...) {
     Release();
     throw;
@@ -59,6 +48,7 @@ void OdbcRecordSet::Release() {
 }
 
 bool OdbcRecordSet::FetchRow(std::vector<OdbcValue>* row) {
+  if (stmt_ == SQL_NULL_HSTMT) return false;
   SQLRETURN rc = SQLFetch(stmt_);
   if (rc == SQL_NO_DATA) return false;
   OdbcException::Check(rc, SQL_HANDLE_STMT, stmt_, "SQLFetch");
@@ -68,49 +58,4 @@ bool OdbcRecordSet::FetchRow(std::vector<OdbcValue>* row) {
     row->push_back(OdbcValueReader::Read(stmt_, static_cast<SQLUSMALLINT>(i + 1), columns_[i].sqlType));
   }
   return true;
-}
-
-int32_t OdbcRecordSet::RecordCount() const {
-  return cursor_ == Cursor::Static ? static_cast<int32_t>(rows_.size()) : -1;
-}
-
-void OdbcRecordSet::MoveFirst() {
-  if (cursor_ == Cursor::Static) {
-    position_ = 0;
-    eof_ = rows_.empty();
-    return;
-  }
-  if (moved_ > 0) throw XException("A forward-only record set cannot move back to its first record.");
-}
-
-void OdbcRecordSet::MoveNext() {
-  if (eof_) return;
-  if (cursor_ == Cursor::Static) {
-    ++position_;
-    eof_ = position_ >= static_cast<int32_t>(rows_.size());
-    return;
-  }
-  ++moved_;
-  std::vector<OdbcValue> row;
-  if (stmt_ != SQL_NULL_HSTMT && FetchRow(&row)) {
-    rows_.front() = std::move(row);
-  } else {
-    rows_.clear();
-    eof_ = true;
-    Release();
-  }
-}
-
-const OdbcColumn& OdbcRecordSet::Column(int32_t index) const {
-  if (index < 0 || index >= ColumnCount())
-    throw XException(XString::Printf("Column %d does not exist.", index));
-  return columns_[static_cast<size_t>(index)];
-}
-
-const OdbcValue& OdbcRecordSet::Value(int32_t index) const {
-  if (index < 0 || index >= ColumnCount())
-    throw XException(XString::Printf("Column %d does not exist.", index));
-  if (eof_ || rows_.empty()) throw XException("No current record.");
-  const size_t rowIndex = cursor_ == Cursor::Static ? static_cast<size_t>(position_) : 0;
-  return rows_[rowIndex][static_cast<size_t>(index)];
 }

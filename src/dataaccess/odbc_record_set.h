@@ -5,60 +5,22 @@
 #include <cstdint>
 #include <vector>
 
-#include "dataaccess/odbc_value.h"
+#include "dataaccess/record_set.h"
 #include "foundation/x_string.h"
 
-//! Description of one result column.
-struct OdbcColumn {
-  XString name;         //!< the column label the driver reports
-  SQLSMALLINT sqlType;  //!< the ODBC SQL type (SQL_INTEGER, SQL_TYPE_TIMESTAMP ...)
-};
-
-//! The result of one query. A static set fetches and holds every row when it opens,
-//! so its record count is known and it can go back to the first row; a forward-only
-//! set fetches one row at a time, reports a record count of -1 and can only move on.
-//! Both start on the first row; an empty result is at BOF and EOF at once.
-class OdbcRecordSet {
+//! The result of one query run on an ODBC connection; values are read as
+//! OdbcValueReader decides from each column's SQL type.
+class OdbcRecordSet : public RecordSet {
  public:
-  enum class Cursor { Static, ForwardOnly };
-
   //! Runs sql on the connection (query timeout in seconds; a driver that ignores the
   //! timeout is accepted). Throws OdbcException when the statement fails.
   OdbcRecordSet(SQLHDBC connection, const XString& sql, Cursor cursor, int32_t queryTimeoutSeconds);
-  ~OdbcRecordSet();
-  OdbcRecordSet(const OdbcRecordSet&) = delete;
-  OdbcRecordSet& operator=(const OdbcRecordSet&) = delete;
+  ~OdbcRecordSet() override;
 
-  //! The number of rows for a static set, -1 for a forward-only one.
-  int32_t RecordCount() const;
-  //! True before the first row: only for an empty result here.
-  bool IsBOF() const { return bof_; }
-  //! True after the last row (or for an empty result).
-  bool IsEOF() const { return eof_; }
-  //! Goes back to the first row. A forward-only set that has moved on throws XException.
-  void MoveFirst();
-  //! Moves to the next row; past the last row the set is at EOF. Throws OdbcException
-  //! when the driver fails to fetch.
-  void MoveNext();
-
-  //! The number of result columns.
-  int32_t ColumnCount() const { return static_cast<int32_t>(columns_.size()); }
-  //! The description of column index (0-based); throws XException when out of range.
-  const OdbcColumn& Column(int32_t index) const;
-  //! The value of column index (0-based) in the current row; throws XException when
-  //! out of range or when no row is current.
-  const OdbcValue& Value(int32_t index) const;
+ protected:
+  bool FetchRow(std::vector<OdbcValue>* row) override;
+  void Release() override;
 
  private:
-  bool FetchRow(std::vector<OdbcValue>* row);
-  void Release();
-
   SQLHSTMT stmt_ = SQL_NULL_HSTMT;
-  Cursor cursor_;
-  std::vector<OdbcColumn> columns_;
-  std::vector<std::vector<OdbcValue>> rows_;  // all rows (static) or the current one
-  int32_t position_ = 0;                      // index into rows_ (static)
-  int32_t moved_ = 0;                         // rows moved past (forward-only)
-  bool bof_ = true;
-  bool eof_ = true;
 };
