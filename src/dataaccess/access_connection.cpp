@@ -19,6 +19,20 @@ std::string Upper(std::string text) {
   return text;
 }
 
+// While the bridge's own SQL is compiled, only reading is allowed: no changes to the copy,
+// no ATTACH (which would create files), no PRAGMA.
+int OnlyReading(void*, int action, const char*, const char*, const char*, const char*) {
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+      return SQLITE_OK;
+    default:
+      return SQLITE_DENY;
+  }
+}
+
 const char* StateOf(const std::string& message) {
   if (message.rfind("no such table", 0) == 0) return AccessError::kNoSuchTable;
   if (message.rfind("no such column", 0) == 0) return AccessError::kNoSuchColumn;
@@ -88,7 +102,10 @@ sqlite3_stmt* AccessConnection::Prepare(const std::string& sql) {
   for (;;) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail) == SQLITE_OK) {
+    sqlite3_set_authorizer(db_, OnlyReading, nullptr);
+    const int prepared = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail);
+    sqlite3_set_authorizer(db_, nullptr, nullptr);
+    if (prepared == SQLITE_OK) {
       const std::string rest = tail != nullptr ? std::string(tail) : std::string();
       if (rest.find_first_not_of(" \t\r\n;") != std::string::npos) {
         sqlite3_finalize(stmt);
@@ -118,7 +135,8 @@ sqlite3_stmt* AccessConnection::Prepare(const std::string& sql) {
 std::unique_ptr<RecordSet> AccessConnection::Execute(const XString& sql, RecordSet::Cursor cursor) {
   if (!IsOpen()) throw XException("The connection is not open.");
   sqlite3_stmt* stmt = Prepare(AccessSqlRewriter::ToSQLite(sql.ToStd()));
-  // The connection is read-only: only statements that leave the data as it is may run.
+  // The connection is read-only: only statements that leave the data as it is may run
+  // (the authorizer of Prepare has refused the rest already; this keeps the promise).
   if (!sqlite3_stmt_readonly(stmt)) {
     sqlite3_finalize(stmt);
     AccessError::Throw("SQLExecDirect", AccessError::kGeneral, "The database is opened read-only.");

@@ -16,9 +16,9 @@ class AccessSqlFunctions {
 
   //! Registers on db the two collations and the functions jet_concat(a, b) (the &
   //! operator: a NULL side is the empty text, two NULL sides give NULL), UCase, LCase,
-  //! Len, Left, Right, Mid, Nz, IsNull (one argument: -1 or 0), CStr, CLng, CInt
-  //! (rounding halves to even), CDbl and InStr(start, text, part). Text functions count
-  //! characters, not bytes.
+  //! Len, jet_left and jet_right (Left and Right, names SQLite keeps for joins), Mid, Nz,
+  //! jet_isnull (IsNull: -1 or 0), CStr, CLng, CInt (rounding halves to even), CDbl and
+  //! InStr(start, text, part). Text functions count characters, not bytes.
   static void Register(sqlite3* db);
 
   //! The ACCESSTEXT order of two UTF-8 texts: negative, 0 or positive. Letters compare

@@ -27,6 +27,11 @@ std::string Upper(std::string text) {
   return text;
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 std::string Quoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
@@ -166,9 +171,14 @@ class Writer {
     const size_t index = static_cast<size_t>(&t - tokens_.data());
     const bool qualified =
         index > 0 && tokens_[index - 1].kind == Kind::Symbol && tokens_[index - 1].text == ".";
-    const bool call = index + 1 < tokens_.size() && tokens_[index + 1].kind == Kind::Open;
-    if (qualified || call) return t.text;
+    size_t next = index + 1;
+    while (next < tokens_.size() && tokens_[next].kind == Kind::Space) ++next;
+    const bool call = next < tokens_.size() && tokens_[next].kind == Kind::Open;
     const std::string word = Upper(t.text);
+    if (qualified) return t.text;
+    // Access functions whose names SQLite keeps as keywords.
+    if (call && (word == "LEFT" || word == "RIGHT" || word == "ISNULL")) return "jet_" + Lower(word);
+    if (call) return t.text;
     if (word == "TRUE") return "-1";
     if (word == "FALSE") return "0";
     if (word == "MOD") return "%";

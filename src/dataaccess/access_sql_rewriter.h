@@ -10,7 +10,8 @@
 //!   (the form the copy stores dates in); a literal that is not a valid date is left
 //!   alone and the statement then fails;
 //! - text in double quotes ("O'Brien") becomes a quoted SQL text ('O''Brien');
-//! - True and False become -1 and 0, Mod becomes %;
+//! - True and False become -1 and 0, Mod becomes %; the calls Left(, Right( and IsNull(
+//!   become jet_left(, jet_right( and jet_isnull( (SQLite keeps those names for itself);
 //! - a & b (text concatenation, where a NULL side counts as the empty text and two NULL
 //!   sides give NULL) becomes jet_concat(a, b), with & binding weaker than arithmetic and
 //!   stronger than comparisons;

@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -181,7 +182,9 @@ JetCell Decode(MdbHandle* mdb, const MdbColumn& column, const MdbField& field) {
       return text ? BytesCell(JetCell::Text, *text) : JetCell();
     }
     case MDB_NUMERIC:
-      return BytesCell(JetCell::Text, JetValue::Numeric(p, column.col_scale));
+      // libmdb's col_prec and col_scale hold the two bytes in an order that has changed
+      // over its versions; the scale is never above the precision.
+      return BytesCell(JetCell::Text, JetValue::Numeric(p, std::min(column.col_prec, column.col_scale)));
     case MDB_REPID:
       return BytesCell(JetCell::Text, JetValue::Guid(p));
     case MDB_TEXT:

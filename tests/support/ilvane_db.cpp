@@ -66,14 +66,15 @@ constexpr char kQueryScript[] =
 }  // namespace
 
 QString IlvaneDbOptions::key() const {
-  return QString("%1_%2_s%3_n%4_d%5_r%6_y%7%8")
+  return QString("%1_%2_s%3_n%4_d%5_r%6_y%7%8%9")
       .arg(fixture, variant)
       .arg(schools)
       .arg(students)
       .arg(days)
       .arg(seed)
       .arg(year)
-      .arg(photos ? "_photos" : "");
+      .arg(photos ? "_photos" : "")
+      .arg(mdb ? QStringLiteral("_mdb_") + QString::fromLatin1(mdbPassword.toUtf8().toHex()) : QString());
 }
 
 QString IlvaneDb::generatorScript() {
@@ -110,6 +111,11 @@ IlvaneDb IlvaneDb::generate(const IlvaneDbOptions& options, const QString& folde
     db.photos_ = base + "-photos";
     args << "--photos" << db.photos_;
   }
+  if (options.mdb) {
+    db.master_ = base + "-master/";
+    args << "--mdb-folder" << db.master_;
+    if (!options.mdbPassword.isEmpty()) args << "--mdb-password" << options.mdbPassword;
+  }
   QString output;
   if (runGenerator(args, &output) != 0) {
     throw std::runtime_error(("make_ilvane_db.py failed for " + db.dsn_ + ":\n" + output).toStdString());
@@ -129,6 +135,12 @@ const IlvaneDb& IlvaneDb::get(const IlvaneDbOptions& options) {
   std::unique_ptr<IlvaneDb>& entry = cache[options.key()];
   if (!entry) entry = std::make_unique<IlvaneDb>(generate(options, processFolder()));
   return *entry;
+}
+
+QString IlvaneDb::schoolFile(int school) const {
+  return master_ + QString("SCH%1%2.mdb")
+                       .arg((options_.year - 1) % 100, 2, 10, QChar('0'))
+                       .arg(school, 3, 10, QChar('0'));
 }
 
 QProcessEnvironment IlvaneDb::env() const {

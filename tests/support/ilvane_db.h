@@ -19,11 +19,13 @@ struct IlvaneDbOptions {
   int days = 20;      //!< school days with attendance, counted from the first school day
   int seed = 1;
   int year = 2027;                           //!< calendar year in which the school year ends
-  QString variant = QStringLiteral("full");  //!< "full", "no-dts" or "minimal"
+  QString variant = QStringLiteral("full");  //!< "full", "no-dts", "minimal" or "types"
   bool photos = false;                       //!< write pictures and store their folder in LOC.PH
   //! "random" (the size options above shape it) or "golden" (tools/ilvane_golden.py, whose
   //! rows the expected files of tests/fixtures/golden/ are worked out from).
   QString fixture = QStringLiteral("random");
+  bool mdb = false;                          //!< also write the Access school files of a master folder
+  QString mdbPassword;                       //!< database password of those files (none when empty)
 
   //! A text naming this option set (the cache key).
   QString key() const;
@@ -58,6 +60,11 @@ class IlvaneDb {
   const QString& databasePath() const { return database_; }
   //! Folder of the pictures, empty when generated without photos.
   const QString& photoFolder() const { return photos_; }
+  //! The master folder holding SCH<yy><nnn>.mdb per school, ending in "/"; empty when
+  //! generated without them.
+  const QString& masterFolder() const { return master_; }
+  //! The school file of school (1 ..), for example <master>/SCH26001.mdb.
+  QString schoolFile(int school) const;
 
   //! Environment entries for a black-box run of the binary: ODBCINI.
   QProcessEnvironment env() const;
@@ -81,6 +88,7 @@ class IlvaneDb {
   QString odbcIni_;
   QString database_;
   QString photos_;
+  QString master_;
 };
 
 }  // namespace ilvane::test
