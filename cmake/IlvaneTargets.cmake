@@ -22,11 +22,12 @@ function(ilvane_folder_library folder)
   set_target_properties(ib_${folder} PROPERTIES LINKER_LANGUAGE CXX)
 endfunction()
 
-# ilvane_folder_tests(<folder> DEPS <targets...>)
+# ilvane_folder_tests(<folder> DEPS <targets...> [LABELS <labels...>] [FIXTURES <fixtures...>])
 # One GoogleTest executable per test folder from every *_test.cpp in it, labelled
-# with the folder name so `ctest -L <folder>` runs just that layer.
+# with the folder name so `ctest -L <folder>` runs just that layer. FIXTURES names the
+# ctest fixtures (set-up tests) every test of the folder needs.
 function(ilvane_folder_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;FIXTURES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -38,7 +39,9 @@ function(ilvane_folder_tests folder)
   if(NOT ARG_LABELS)
     set(ARG_LABELS ${folder})
   endif()
-  gtest_discover_tests(${folder}_tests
-    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "TZ=UTC;LC_ALL=C;LANG=C"
-    DISCOVERY_TIMEOUT 60)
+  set(properties LABELS "${ARG_LABELS}" ENVIRONMENT "TZ=UTC;LC_ALL=C;LANG=C")
+  if(ARG_FIXTURES)
+    list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+  gtest_discover_tests(${folder}_tests PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -10,10 +10,18 @@ packages=(
   libsqliteodbc                      # SQLite3 ODBC driver (test and demo databases)
   libsqlite3-dev sqlite3             # attendance cache
   libmagick++-dev                    # photo conversion
+  mdbtools-dev                       # libmdb: reads the Access school files
+  mdbtools                           # mdb-export/mdb-schema: check the test generator's Access files
   libgtest-dev googletest            # unit tests
   faketime                           # pins the date in end-to-end tests
   python3                            # Ilvane test database generator
 )
+
+# npm installs mdb-reader, the second reader of the generated Access files in the tests;
+# a machine that already has Node.js with npm keeps its own.
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
