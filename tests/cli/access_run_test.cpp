@@ -127,6 +127,13 @@ class AccessRun : public ::testing::Test {
       return lines;
     };
     EXPECT_EQ(messages(b), messages(a));
+    // The school type comes from LOC of the school, read like every table.
+    const auto schoolType = [](const BridgeRun& run) {
+      const qsizetype at = run.out.indexOf("SchoolType: ");
+      return at < 0 ? QString() : run.out.mid(at, run.out.indexOf('\n', at) - at).trimmed();
+    };
+    EXPECT_FALSE(schoolType(a).isEmpty());
+    EXPECT_EQ(schoolType(b), schoolType(a));
     EXPECT_EQ(b.err, a.err);
 
     const QStringList names = QDir(overSource).entryList(QDir::Files, QDir::Name);
