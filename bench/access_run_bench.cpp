@@ -20,9 +20,10 @@ constexpr double kTarget = 2.0;  // the Access run may take at most twice the fl
 bool Generate(const QString& folder) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start("python3", {ILVANE_SOURCE_DIR "/tools/make_ilvane_db.py", "--out", folder + "/ilvane.db", "--odbcini",
-                      folder + "/odbc.ini", "--dsn", "IlvaneBench", "--schools", "1", "--students",
-                      QString::number(kStudents), "--days", "20", "--seed", "11", "--mdb-folder", folder + "/master"});
+  p.start("python3",
+          {ILVANE_SOURCE_DIR "/tools/make_ilvane_db.py", "--out", folder + "/ilvane.db", "--odbcini",
+           folder + "/odbc.ini", "--dsn", "IlvaneBench", "--schools", "1", "--students",
+           QString::number(kStudents), "--days", "20", "--seed", "11", "--mdb-folder", folder + "/master"});
   p.waitForFinished(600000);
   if (p.exitCode() != 0) std::fprintf(stderr, "generator failed:\n%s\n", p.readAll().constData());
   return p.exitCode() == 0;
@@ -30,7 +31,8 @@ bool Generate(const QString& folder) {
 
 // Seconds of one run of the bridge with the source arguments, into a fresh folder.
 double Run(const QString& folder, const QStringList& source, int repeat) {
-  const QString path = QString("%1/import-%2-%3/").arg(folder).arg(source.first().section('=', 0, 0).mid(2)).arg(repeat);
+  const QString path =
+      QString("%1/import-%2-%3/").arg(folder).arg(source.first().section('=', 0, 0).mid(2)).arg(repeat);
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("ODBCINI", folder + "/odbc.ini");
@@ -63,7 +65,8 @@ int main() {
   std::vector<double> floor, access;
   for (int i = 0; i < kRepeats; ++i) {
     floor.push_back(Run(folder.path(), {"--dsn=IlvaneBench"}, i));
-    access.push_back(Run(folder.path(), {"--masterfolder=" + master, "--securityfile=" + master + "System.mdw"}, i));
+    access.push_back(
+        Run(folder.path(), {"--masterfolder=" + master, "--securityfile=" + master + "System.mdw"}, i));
   }
   const double f = Median(floor), a = Median(access);
   std::printf("run over SQLite (ODBC), floor: %.3f s\n", f);

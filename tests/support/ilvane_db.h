@@ -24,8 +24,8 @@ struct IlvaneDbOptions {
   //! "random" (the size options above shape it) or "golden" (tools/ilvane_golden.py, whose
   //! rows the expected files of tests/fixtures/golden/ are worked out from).
   QString fixture = QStringLiteral("random");
-  bool mdb = false;                          //!< also write the Access school files of a master folder
-  QString mdbPassword;                       //!< database password of those files (none when empty)
+  bool mdb = false;     //!< also write the Access school files of a master folder
+  QString mdbPassword;  //!< database password of those files (none when empty)
 
   //! A text naming this option set (the cache key).
   QString key() const;
