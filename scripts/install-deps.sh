@@ -14,6 +14,7 @@ packages=(
   mdbtools                           # mdb-export/mdb-schema: check the test generator's Access files
   libgtest-dev googletest            # unit tests
   faketime                           # pins the date in end-to-end tests
+  clang libclang-rt-14-dev           # sanitizer build and libFuzzer targets
   python3                            # Ilvane test database generator
 )
 

@@ -55,6 +55,9 @@ bool AppBase::writeStatusFile(int result, const QString& folder, const QString& 
   const bool markerWritten =
       statusWritten && LogManager::writeFolderFile(folder, appFinishedFile_, QStringLiteral("finished"));
   if (markerWritten) return true;
+  // Without its finished marker the command has not ended well: no status file may
+  // still claim it succeeded.
+  if (statusWritten && result == 0) LogManager::removeFolderFile(folder, statusName);
   emit writeError(QStringLiteral("Status File Error"),
                   "Could not write to: " + folder + "/" + (statusWritten ? appFinishedFile_ : statusName));
   return false;

@@ -305,7 +305,8 @@ void SISConfig::prepareRun() {
   LogManager::removeFolderFile(path, appFinishedFile_);
   values.insert(QStringLiteral("logSchema"),
                 LogManager::folderFileSucceeded(path, kBridgeStatus) ? QStringLiteral("false") : QStringLiteral("true"));
-  if (!LogManager::writeFolderFile(path, kBridgeStatus, nowStamp() + QStringLiteral("\tExtract Running")))
+  runFolderWritable_ = LogManager::writeFolderFile(path, kBridgeStatus, nowStamp() + QStringLiteral("\tExtract Running"));
+  if (!runFolderWritable_)
     emit writeError(QStringLiteral("Status File Error"), "Could not write to: " + joinPath(path, kBridgeStatus));
 
   LogHeader(QString());
@@ -314,6 +315,13 @@ void SISConfig::prepareRun() {
 
 int SISConfig::commandExtract(int extractMode) {
   if (logStyle_ == QLatin1String("extract")) logManager_->setSinkMask(-2);
+  if (!runFolderWritable_) {
+    // The import folder takes no file: the run would only fail at its first one.
+    emit writeLog(3, "Could not write to: " + joinPath(values.value(QStringLiteral("path")), kBridgeStatus),
+                  QStringLiteral("SISConfig::commandExtract"));
+    emptyProgressPair();
+    return 1;
+  }
   const QString logFile = logManager_->logFilePath();
   // The import index names the application that wrote it.
   PDEAppInfo& info = engine_->AppInfo();
@@ -333,8 +341,11 @@ int SISConfig::commandExtract(int extractMode) {
     // replacing the copy would delete the log itself.
     if (!copy.exists() || copy.canonicalFilePath() != source.canonicalFilePath()) {
       QFile::remove(target);
-      if (!QFile::copy(logFile, target))
+      // The copy is part of what the front end collects: a run without it has failed.
+      if (!QFile::copy(logFile, target)) {
         emit writeError(QStringLiteral("Log File Error"), "Could not copy the log file to: " + target);
+        return 1;
+      }
     }
   }
   return ok ? 0 : 1;

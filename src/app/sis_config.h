@@ -61,5 +61,7 @@ class SISConfig : public AppBase {
   int dispatch(const QString& command, bool validation, int n);
 
   QString logStyle_;
+  //! False when the run's status file could not be written into its folder.
+  bool runFolderWritable_ = true;
   std::unique_ptr<ExpEngine> engine_;
 };

@@ -201,7 +201,7 @@ class ODBCDataAccess : public DataAccessBase, public SchemaProbe {
   [[noreturn]] void FieldError(const XString& errorText, int32_t status);
 
  private:
-  bool JudgeExists(const XString& sql, ExistsJudge judge, bool logSteps, const char* unknownError);
+  bool JudgeExists(const XString& sql, const ExistsRule& rule, bool logSteps, const char* unknownError);
   XString ExistenceText(const ExistsRule& rule, const XString& table, const XString& column);
   const OdbcValue* ValueOf(const ODBCField* field);
   template <typename Result, typename Read>

@@ -61,8 +61,9 @@ XString ODBCDataAccess::ExistenceText(const ExistsRule& rule, const XString& tab
   return SqlBuilder::ExistsQuery(rule.query, rule.args, table, column, rule.tableQuotesToSingle);
 }
 
-bool ODBCDataAccess::JudgeExists(const XString& sql, ExistsJudge judge, bool logSteps,
+bool ODBCDataAccess::JudgeExists(const XString& sql, const ExistsRule& rule, bool logSteps,
                                  const char* unknownError) {
+  const ExistsJudge judge = rule.judge;
   try {
     std::unique_ptr<RecordSet> check = m_Connection->Execute(sql, RecordSet::Cursor::ForwardOnly);
     if (logSteps) Log(8, "Query Succeeded.");
@@ -98,7 +99,14 @@ bool ODBCDataAccess::JudgeExists(const XString& sql, ExistsJudge judge, bool log
     if (logSteps) Log(8, "Field Valid.");
     return true;
   } catch (const OdbcException& e) {
-    FormatComError(e);
+    XString error = FormatComError(e);
+    // Where a failing query is not itself the answer (a catalogue query that cannot run,
+    // a locked database), the table would be reported missing for a reason nobody sees.
+    if (judge != ExistsJudge::Opens && rule.trial == nullptr) {
+      error.ReplaceChar('\r', ' ');
+      error.ReplaceChar('\n', ' ');
+      Log(3, "The database could not be asked what it holds: " + error);
+    }
   } catch (...) {
     Log(8, unknownError);
   }
@@ -119,7 +127,7 @@ bool ODBCDataAccess::DoTableExists(const XString& table) {
   }
   const XString sql = ExistenceText(rule, table, XString());
   Log(9, "Table Exists query:" + sql);
-  return JudgeExists(sql, rule.judge, false, unknownError);
+  return JudgeExists(sql, rule, false, unknownError);
 }
 
 bool ODBCDataAccess::DoFieldExists(const XString& table, const XString& column) {
@@ -132,7 +140,7 @@ bool ODBCDataAccess::DoFieldExists(const XString& table, const XString& column) 
   }
   const XString sql = ExistenceText(rule, table, column);
   Log(9, "Field Exists query:" + sql);
-  return JudgeExists(sql, rule.judge, true, unknownError);
+  return JudgeExists(sql, rule, true, unknownError);
 }
 
 bool ODBCDataAccess::LogSchema() {

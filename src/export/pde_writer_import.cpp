@@ -10,8 +10,6 @@
 
 namespace {
 const char* const kImportFilesTitle = "// Import Files and Headers\r\n//\r\n\r\n";
-const char* const kAttendanceFolder = "Attendance";
-const char* const kAttendanceFile = "Attendance.db";
 
 const char* const kPduCleanupFailure =
     "Error: Failed while trying to remove PDU Files.\n Please manually remove all .pdu files from the Import "

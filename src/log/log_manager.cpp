@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstdio>
 
 #include "foundation/x_clock.h"
 #include "log/console_stream.h"
@@ -237,13 +238,27 @@ bool LogManager::removeFolderFile(const QString& folder, const QString& fileName
 bool LogManager::writeFolderFile(const QString& folder, const QString& fileName, const QString& text) {
   const QString path = statusFilePath(folder, fileName);
   if (path.isEmpty()) return false;
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  // Written as given: status files carry fixed protocol words ("Succeeded",
-  // "Extract Running") that masking a short password could break. Callers mask
-  // any free text they put in.
-  const QByteArray bytes = text.toUtf8() + "\r\n";
-  return file.write(bytes) == bytes.size() && file.flush();
+  // The front end acts on what it finds: the file appears whole or not at all. A half
+  // written file, or an old one left from an earlier run ("Succeeded"), would be read
+  // as this command's answer, so on any failure neither stays.
+  const QString part = path + QStringLiteral(".part");
+  QFile file(part);
+  bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  if (written) {
+    // Written as given: status files carry fixed protocol words ("Succeeded",
+    // "Extract Running") that masking a short password could break. Callers mask
+    // any free text they put in.
+    const QByteArray bytes = text.toUtf8() + "\r\n";
+    written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    written = written && file.error() == QFileDevice::NoError;
+  }
+  if (written && std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0) {
+    return true;
+  }
+  QFile::remove(part);
+  QFile::remove(path);
+  return false;
 }
 
 bool LogManager::folderFileSucceeded(const QString& folder, const QString& fileName) {

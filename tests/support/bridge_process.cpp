@@ -39,6 +39,10 @@ BridgeRun runBridge(const QStringList& args, const BridgeRunOptions& options) {
   env.insert("TZ", "UTC");
   env.insert("LC_ALL", "C");
   env.insert("LANG", "C");
+  // A sanitizer build of the binary reads its settings (suppressions, leak checks) from these.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (sys.contains(name)) env.insert(name, sys.value(name));
+  }
   for (const QString& key : options.env.keys()) env.insert(key, options.env.value(key));
   p.setProcessEnvironment(env);
   if (!options.workingDir.isEmpty()) p.setWorkingDirectory(options.workingDir);

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Long fuzzing runs, on demand: every target (or the ones named) for a number of
+# executions each, with the sanitizers on. Reports executions, speed, corpus size and
+# findings per target; a finding leaves its input in build-asan/fuzz/findings/<target>/.
+#
+#   bash scripts/fuzz.sh [--runs N] [--jobs J] [target ...]     (default 10,000,000 runs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=10000000
+jobs=1
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+
+export ASAN_OPTIONS="detect_leaks=1:verify_asan_link_order=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+if [ ! -d build-asan ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DILVANE_SANITIZE=ON -DILVANE_FUZZ=ON
+fi
+cmake --build build-asan -j"$(nproc)" --target $(ls fuzz/*_fuzz.cpp | sed 's#fuzz/\(.*\)_fuzz.cpp#fuzz_\1#')
+if [ ${#targets[@]} -eq 0 ]; then
+  for f in fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" _fuzz.cpp)"); done
+fi
+
+printf '%-20s %12s %10s %8s %s\n' target executions exec/s corpus findings
+status=0
+for t in "${targets[@]}"; do
+  work="build-asan/fuzz/long/$t"
+  findings="build-asan/fuzz/findings/$t"
+  mkdir -p "$work" "$findings"
+  log="$work/run.log"
+  set +e
+  "build-asan/fuzz/fuzz_$t" "$work" "fuzz/corpus/$t" -runs="$runs" -jobs="$jobs" -workers="$jobs" \
+    -artifact_prefix="$findings/" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 >"$log" 2>&1
+  rc=$?
+  set -e
+  execs=$(grep -ho 'stat::number_of_executed_units: *[0-9]*' "$log" "$work"/fuzz-*.log 2>/dev/null |
+    awk '{s+=$2} END {print s+0}')
+  speed=$(grep -ho 'stat::average_exec_per_sec: *[0-9]*' "$log" "$work"/fuzz-*.log 2>/dev/null |
+    awk '{s+=$2} END {print s+0}')
+  corpus=$(find "$work" -maxdepth 1 -type f ! -name '*.log' | wc -l)
+  found=$(find "$findings" -type f | wc -l)
+  printf '%-20s %12s %10s %8s %s\n' "$t" "$execs" "$speed" "$corpus" "$found"
+  if [ "$rc" -ne 0 ] || [ "$found" -ne 0 ]; then status=1; fi
+done
+exit $status

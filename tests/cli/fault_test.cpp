@@ -1,0 +1,173 @@
+// Runs that meet a fault of the machine or the database: each ends with a clear error
+// line, exit code 1 and no status file that claims success; once the fault is gone the
+// next run succeeds.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include "support/bridge_process.h"
+#include "support/ilvane_db.h"
+
+namespace {
+
+using ilvane::test::BridgeRun;
+using ilvane::test::BridgeRunOptions;
+using ilvane::test::IlvaneDb;
+using ilvane::test::IlvaneDbOptions;
+using ilvane::test::readFileBytes;
+using ilvane::test::runBridge;
+
+const char kToday[] = "2026-12-13 10:00:00";
+const char kStatusFile[] = "Data ExtractorStatus.tmp";
+
+// A small file system of its own (tmpfs), mounted while the test runs. Mounting needs
+// root; elsewhere the test is skipped with a message.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const QString& where, const char* options) : path_(where) {
+    QDir().mkpath(where);
+    mounted_ = ::mount("ilvane-test", where.toLocal8Bit().constData(), "tmpfs", 0, options) == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(path_.toLocal8Bit().constData(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+
+ private:
+  QString path_;
+  bool mounted_ = false;
+};
+
+class FaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+  BridgeRun Run(const QString& importFolder, const QStringList& extra = {}, const IlvaneDb* db = nullptr) {
+    const IlvaneDb& source = db ? *db : IlvaneDb::get();
+    BridgeRunOptions options;
+    options.fakeTime = kToday;
+    options.env = source.env();
+    return runBridge(QStringList{"run", "--path=" + importFolder + "/", "--dsn=" + source.dsn(), "--user=reader",
+                                 "--pwd=s3cret", "--school=1", "--logpath=" + folder.path() + "/log/"} +
+                         extra,
+                     options);
+  }
+
+  // The common end of every failed run.
+  static void ExpectFailure(const BridgeRun& run, const QString& importFolder) {
+    EXPECT_EQ(run.exitCode, 1) << run.out.right(2000).toStdString() << run.err.toStdString();
+    EXPECT_FALSE(run.outLines().contains("bridge_complete"));
+    const QByteArray status = readFileBytes(importFolder + "/" + kStatusFile);
+    EXPECT_FALSE(status.contains("Succeeded")) << status.toStdString();
+    EXPECT_TRUE(QDir(importFolder).entryList({"*.PDU"}, QDir::Files).isEmpty());
+  }
+
+  static void ExpectSuccess(const BridgeRun& run, const QString& importFolder) {
+    ASSERT_EQ(run.exitCode, 0) << run.out.right(2000).toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.outLines().contains("bridge_complete"));
+    EXPECT_TRUE(readFileBytes(importFolder + "/" + kStatusFile).contains("\tSucceeded\tSucceeded"));
+  }
+
+  QTemporaryDir folder;
+};
+
+TEST_F(FaultTest, FullFileSystemFailsTheRunAndTheNextRunSucceeds) {
+  const QString mountPoint = folder.path() + "/small";
+  SmallFileSystem small(mountPoint, "size=48k");
+  if (!small.Mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const QString import = mountPoint + "/import";
+  const BridgeRun full = Run(import);
+  ExpectFailure(full, import);
+  EXPECT_TRUE(full.out.contains("Error writing to file: ") || full.err.contains("Could not write to: "))
+      << full.out.right(2000).toStdString() << full.err.toStdString();
+  // Room again: the same folder takes the whole import.
+  ASSERT_EQ(::umount2(mountPoint.toLocal8Bit().constData(), MNT_DETACH), 0);
+  ExpectSuccess(Run(import), import);
+}
+
+TEST_F(FaultTest, ReadOnlyImportFolderFailsBeforeAnyTable) {
+  const QString mountPoint = folder.path() + "/readonly";
+  SmallFileSystem readOnly(mountPoint, "size=1m,mode=0755");
+  QString import = mountPoint + "/import";
+  if (readOnly.Mounted()) {
+    QDir().mkpath(import);
+    ASSERT_EQ(::mount(nullptr, mountPoint.toLocal8Bit().constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  } else {
+    // Without root the folder's permissions keep the bridge out.
+    import = folder.path() + "/locked";
+    QDir().mkpath(import);
+    QFile::setPermissions(import, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  }
+  const BridgeRun run = Run(import);
+  ExpectFailure(run, import);
+  EXPECT_TRUE(run.err.contains("error\tStatus File Error\tCould not write to: ")) << run.err.toStdString();
+  EXPECT_FALSE(run.out.contains("inc_progress\tReading ")) << "no table may be started";
+  EXPECT_TRUE(run.outLines().contains("end_progress"));
+}
+
+TEST_F(FaultTest, LogCopyThatCannotBeMadeFailsTheRun) {
+  const QString import = folder.path() + "/import";
+  // A folder where the copy of the log file has to go.
+  const QString logName = "Ilvane-" + QSysInfo::machineHostName() + "-1-2026-12-13.log";
+  QDir().mkpath(import + "/" + logName + "/in-the-way");
+  const BridgeRun run = Run(import);
+  EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("error\tLog File Error\tCould not copy the log file to: ")) << run.err.toStdString();
+  EXPECT_TRUE(readFileBytes(import + "/" + kStatusFile).contains("\tFailed\tFailed on extraction."));
+}
+
+// The data source names an ODBC driver whose library is not there.
+TEST_F(FaultTest, MissingDriverLibraryIsAConnectionFailure) {
+  const QString ini = folder.path() + "/odbc.ini";
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Gone]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libnothing-here.so\nDatabase=/nowhere.db\n");
+  file.close();
+  BridgeRunOptions options;
+  options.fakeTime = kToday;
+  options.env.insert("ODBCINI", ini);
+  const QString import = folder.path() + "/import";
+  const BridgeRun run = runBridge({"run", "--path=" + import + "/", "--dsn=Gone", "--user=reader", "--pwd=s3cret",
+                                   "--school=1", "--logpath=" + folder.path() + "/log/"},
+                                  options);
+  ExpectFailure(run, import);
+  EXPECT_TRUE(run.out.contains("Could not Execute bridge : Could not set database type")) << run.out.toStdString();
+  EXPECT_TRUE(readFileBytes(import + "/" + kStatusFile).contains("\tFailed\tFailed on extraction."));
+}
+
+// Another program holds the SIS database locked for writing while the run reads it.
+TEST_F(FaultTest, LockedDatabaseFailsTheRun) {
+  IlvaneDbOptions options;
+  options.students = 10;
+  const IlvaneDb db = IlvaneDb::generate(options, folder.path() + "/db");
+  QProcess locker;
+  locker.setProcessChannelMode(QProcess::MergedChannels);
+  locker.start("python3", {"-c",
+                           "import sqlite3, sys, time\n"
+                           "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                           "c.execute('BEGIN EXCLUSIVE')\n"
+                           "print('locked', flush=True)\n"
+                           "sys.stdin.readline()\n",
+                           db.databasePath()});
+  ASSERT_TRUE(locker.waitForReadyRead(10000));
+  ASSERT_TRUE(locker.readAll().contains("locked"));
+  const QString import = folder.path() + "/import";
+  const BridgeRun locked = Run(import, {}, &db);
+  ExpectFailure(locked, import);
+  // Not only "Table does not exist": the reason is on the console.
+  EXPECT_TRUE(locked.out.contains("The database could not be asked what it holds: ") &&
+              locked.out.contains("database is locked"))
+      << locked.out.right(3000).toStdString();
+  locker.write("\n");
+  locker.closeWriteChannel();
+  ASSERT_TRUE(locker.waitForFinished(10000));
+  ExpectSuccess(Run(import, {}, &db), import);
+}
+
+}  // namespace
