@@ -52,6 +52,8 @@ void BridgeBase::registerConnectionParams() {
       {"pwdencode", "Password", "password", "Password  corresponding to Ilvane/Database login"},
   };
   addParamRows(QStringLiteral("connection"), kRows);
+  // For scheduled runs: a password on the command line can be read by any local user.
+  addPasswordFileOption(QStringLiteral("pwdfile"), QStringLiteral("pwd"));
   if (AppParam* security = paramRecord(QStringLiteral("securityfile"))) {
     security->values = {QStringLiteral("*.MDW")};
   } else {

@@ -221,6 +221,12 @@ int SISConfig::processCommandLine(int argc, const char* const* argv) {
     return finishCommand(result, QString(), "args: " + arguments.join(QStringLiteral(", ")));
   }
 
+  // Before the encoded password is decoded into the plain key, so that both keys
+  // still say what the command line gave.
+  if (const int r = readPasswordFiles(); r != 0) {
+    emptyProgressPair();
+    return finishCommand(r, QString(), QString());
+  }
   for (const QString& key : optionNames_) {
     const AppParam* record = paramRecord(key);
     if (record == nullptr) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -30,6 +31,10 @@ class SISConfig : public AppBase {
                      const QString& type, const QString& help, const QString& defaultValue) override;
   //! The built-in "global" parameters and the requirements of params, test and run.
   void registerParams() override;
+  //! Registers fileKey with the option parser only: it has no record, so no group
+  //! holds it and `params` never lists it. A file named by it supplies the value of
+  //! passwordKey (see PasswordFile), in place of that password in plain or encoded form.
+  void addPasswordFileOption(const QString& fileKey, const QString& passwordKey);
   //! Runs the engine with a copy of values, then copies the log file into `path`.
   int commandExtract(int extractMode) override;
   //! Three sample entries of kind "list"; answers 0 (n in validation mode).
@@ -55,6 +60,7 @@ class SISConfig : public AppBase {
 
  private:
   QStringList passwordKeys() const;
+  int readPasswordFiles();
   static void registerPassword(const QString& key, const QString& value);
   QStringList maskedArguments(const QStringList& arguments) const;
   void applyLogStyle(const QString& style);
@@ -63,5 +69,6 @@ class SISConfig : public AppBase {
   QString logStyle_;
   //! False when the run's status file could not be written into its folder.
   bool runFolderWritable_ = true;
+  QMap<QString, QString> passwordFiles_;  // option key -> the password key it fills
   std::unique_ptr<ExpEngine> engine_;
 };

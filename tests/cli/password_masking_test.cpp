@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -57,12 +58,14 @@ bool Shows(const QString& text, const QString& secret) {
 }
 
 // One command of the table: its arguments, whether it needs the connection group,
-// and whether the password is given encoded (--pwdencode) instead of plain.
+// and whether the password is given encoded (--pwdencode) or in a file (--pwdfile)
+// instead of plain.
 struct Command {
   const char* name;
   QStringList args;
   bool connection;
   bool encoded = false;
+  bool fromFile = false;
 };
 
 const Command kCommands[] = {
@@ -74,6 +77,9 @@ const Command kCommands[] = {
     {"test_school", {"test", "--group=school", "--school=1"}, true},
     {"run", {"run", "--school=1"}, true},
     {"run_encoded", {"run", "--school=1"}, true, true},
+    {"params_school_list_file", {"params", "--paramkey=school"}, true, false, true},
+    {"test_connection_file", {"test", "--group=connection"}, true, false, true},
+    {"run_file", {"run", "--school=1"}, true, false, true},
 };
 
 // What one command left: its message lines, its console log texts, and the texts of
@@ -107,7 +113,18 @@ QStringList LogFileTexts(const QByteArray& bytes) {
 
 Outcome RunCommand(const Command& command, const QString& password, const QString& folder) {
   QStringList args = command.args;
-  args << "--path=" + folder << (command.encoded ? "--pwdencode=" + Encoded(password) : "--pwd=" + password);
+  args << "--path=" + folder;
+  if (command.fromFile) {
+    const QString file = folder + "/pwd";
+    QDir().mkpath(folder);
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly)) f.write(password.toUtf8() + "\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    args << "--pwdfile=" + file;
+  } else {
+    args << (command.encoded ? "--pwdencode=" + Encoded(password) : "--pwd=" + password);
+  }
   if (command.connection) args << "--dsn=" + SmallDb().dsn() << "--user=reader";
   BridgeRunOptions options;
   options.fakeTime = kToday;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+//! A password kept in a file instead of on the command line, where every local user
+//! could read it in the process list. The file is checked the way ssh checks a
+//! private key: only a file that nobody but the user running the bridge can read or
+//! change is trusted with the password.
+class PasswordFile {
+ public:
+  //! Largest file accepted, in bytes; a password file holds one line.
+  static constexpr qint64 kMaxBytes = 4096;
+
+  //! Reads the password kept in the file at path.
+  //! Accepts a regular file (a symbolic link is refused, not followed) owned by the
+  //! effective user, with no permission bits for group and others (mode 0600 or
+  //! 0400), of at most kMaxBytes bytes. One line end at the end of the file (LF or
+  //! CR LF) is dropped; the rest is read as UTF-8, unchanged. A file that holds
+  //! nothing else is refused.
+  //! Returns true and sets *password; otherwise returns false and sets *error to a
+  //! sentence naming the path and the reason, never the file's content.
+  static bool TryRead(const QString& path, QString* password, QString* error);
+};
