@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -34,6 +35,66 @@ bool fail(QString* error, const QString& text) {
   return false;
 }
 
+// Read and write bits: a password file may also carry execute bits, they give nothing away.
+constexpr unsigned kReadWrite = 06;
+
+// The tags of the entries of a POSIX access list, as the kernel stores them in the
+// attribute "system.posix_acl_access" (version 2, then 8-byte entries, little-endian).
+enum AclTag : unsigned {
+  kUserObj = 0x01,
+  kUser = 0x02,
+  kGroupObj = 0x04,
+  kGroup = 0x08,
+  kMask = 0x10,
+  kOther = 0x20
+};
+
+unsigned littleEndian(const QByteArray& bytes, qsizetype at, int size) {
+  unsigned value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
+  return value;
+}
+
+// Who besides the owner, the running user and root may read or change the file.
+// Answers the empty text when nobody, else the reason as the end of a sentence.
+// systemd's LoadCredential= gives a service's user its copy through an access list
+// entry on file systems that have them (the file stays root's, and the list's mask
+// shows in the group bits), so the list is read rather than the group bits trusted.
+QString openToOthers(int fd, const struct stat& info, uid_t self) {
+  const QString byMode =
+      QStringLiteral(" is open to group or others (mode %1); allow its owner only (chmod 600).")
+          .arg(octalMode(info.st_mode));
+  QByteArray acl(1024, '\0');
+  const ssize_t size =
+      ::fgetxattr(fd, "system.posix_acl_access", acl.data(), static_cast<size_t>(acl.size()));
+  if (size < 0) {
+    if (errno != ENODATA && errno != ENOTSUP)
+      return QStringLiteral(" cannot be examined: ") + QString::fromLocal8Bit(std::strerror(errno)) +
+             QLatin1Char('.');
+    return (info.st_mode & ((kReadWrite << 3) | kReadWrite)) != 0 ? byMode : QString();
+  }
+  acl.truncate(size);
+  if (acl.size() < 4 || (acl.size() - 4) % 8 != 0 || littleEndian(acl, 0, 4) != 2)
+    return QStringLiteral(" has an access list this program cannot read; remove it (setfacl -b).");
+  unsigned mask = 07;
+  for (qsizetype at = 4; at < acl.size(); at += 8)
+    if (littleEndian(acl, at, 2) == kMask) mask = littleEndian(acl, at + 2, 2);
+  for (qsizetype at = 4; at < acl.size(); at += 8) {
+    const unsigned tag = littleEndian(acl, at, 2);
+    const unsigned perm = littleEndian(acl, at + 2, 2);
+    const unsigned id = littleEndian(acl, at + 4, 4);
+    if (tag == kUser && id != self && id != 0 && (perm & mask & kReadWrite) != 0)
+      return QStringLiteral(
+                 " is open to user id %1 through its access list; remove the entry (setfacl -x u:%1).")
+          .arg(id);
+    if ((tag == kGroupObj || tag == kGroup) && (perm & mask & kReadWrite) != 0)
+      return QStringLiteral(
+          " is open to a group through its access list; allow its owner only (setfacl -b, chmod 600).");
+    if (tag == kOther && (perm & kReadWrite) != 0) return byMode;
+  }
+  return QString();
+}
+
 }  // namespace
 
 bool PasswordFile::TryRead(const QString& path, QString* password, QString* error) {
@@ -56,15 +117,16 @@ bool PasswordFile::TryRead(const QString& path, QString* password, QString* erro
     return fail(error, name + QStringLiteral(" cannot be examined: ") +
                            QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.'));
   if (!S_ISREG(info.st_mode)) return fail(error, name + QStringLiteral(" is not a regular file."));
-  if (info.st_uid != ::geteuid())
+  // Root may change any file anyway; a file of another user is that user's to change.
+  const uid_t self = ::geteuid();
+  if (info.st_uid != self && info.st_uid != 0)
     return fail(error,
-                name + QStringLiteral(" belongs to user id %1, not to the user running the bridge (%2).")
+                name + QStringLiteral(" belongs to user id %1; it must belong to the user running the bridge "
+                                      "(%2) or to root.")
                            .arg(info.st_uid)
-                           .arg(::geteuid()));
-  if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-    return fail(error, name + QStringLiteral(" is open to group or others (mode %1); allow its owner only "
-                                             "(chmod 600).")
-                                  .arg(octalMode(info.st_mode)));
+                           .arg(self));
+  if (const QString reason = openToOthers(fd.get(), info, self); !reason.isEmpty())
+    return fail(error, name + reason);
   if (info.st_size > kMaxBytes)
     return fail(error, name + QStringLiteral(" is larger than %1 bytes.").arg(kMaxBytes));
 

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace {
 
@@ -114,23 +117,165 @@ TEST_P(PasswordFileCases, ReadsOnlyAFileNobodyElseCanReachAndNeverQuotesIt) {
 INSTANTIATE_TEST_SUITE_P(Files, PasswordFileCases, ::testing::ValuesIn(kCases),
                          [](const auto& row) { return std::string(row.param.id); });
 
-// A file of another user is refused even when only that user may read it: root could
-// read it anyway, and a password another user can change is not the operator's.
+// Writes bytes into a new file with the mode; answers whether it worked.
+bool writeFile(const QString& path, const QByteArray& bytes, mode_t mode) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;
+  f.close();
+  return ::chmod(path.toLocal8Bit().constData(), mode) == 0;
+}
+
+// A file of another user is refused even when only that user may read it: a password
+// another user can change is not the operator's.
 TEST(PasswordFile, RefusesAFileOfAnotherUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can hand a file to another user";
   QTemporaryDir dir;
   const QString path = dir.filePath("pw");
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("Secret-42\n");
-  f.close();
-  ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0600), 0);
+  ASSERT_TRUE(writeFile(path, "Secret-42\n", 0600));
   ASSERT_EQ(::chown(path.toLocal8Bit().constData(), 65534, 65534), 0);
   QString password;
   QString error;
   EXPECT_FALSE(PasswordFile::TryRead(path, &password, &error));
-  EXPECT_EQ(error,
-            "Password file " + path + " belongs to user id 65534, not to the user running the bridge (0).");
+  EXPECT_EQ(error.toStdString(),
+            ("Password file " + path +
+             " belongs to user id 65534; it must belong to the user running the bridge (0) "
+             "or to root.")
+                .toStdString());
+}
+
+// One entry of a POSIX access list as the kernel stores it.
+struct AclEntry {
+  unsigned tag;
+  unsigned perm;
+  unsigned id;
+};
+constexpr unsigned kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10,
+                   kOther = 0x20;
+constexpr unsigned kNoId = 0xffffffff;
+constexpr unsigned kSelf = 0xfffffffe;  // stands for the user running the test
+
+// Sets the access list of path; false when the file system has none.
+bool setAcl(const QString& path, const std::vector<AclEntry>& entries) {
+  QByteArray bytes;
+  auto put = [&bytes](unsigned value, int size) {
+    for (int i = 0; i < size; ++i) bytes.append(static_cast<char>((value >> (8 * i)) & 0xff));
+  };
+  put(2, 4);
+  for (const AclEntry& e : entries) {
+    put(e.tag, 2);
+    put(e.perm, 2);
+    put(e.id == kSelf ? ::geteuid() : e.id, 4);
+  }
+  return ::setxattr(path.toLocal8Bit().constData(), "system.posix_acl_access", bytes.constData(),
+                    static_cast<size_t>(bytes.size()), 0) == 0;
+}
+
+struct AclCase {
+  const char* id;
+  std::vector<AclEntry> entries;
+  bool ok;
+  const char* error;  // a part of the error text
+};
+void PrintTo(const AclCase& c, std::ostream* os) {
+  *os << c.id;
+}
+
+const AclCase kAclCases[] = {
+    // What LoadCredential= makes where access lists exist: a read entry for the service's user.
+    {"entry_for_the_running_user",
+     {{kUserObj, 4, kNoId}, {kUser, 4, kSelf}, {kGroupObj, 0, kNoId}, {kMask, 4, kNoId}, {kOther, 0, kNoId}},
+     true,
+     nullptr},
+    {"entry_for_root",
+     {{kUserObj, 6, kNoId}, {kUser, 4, 0}, {kGroupObj, 0, kNoId}, {kMask, 4, kNoId}, {kOther, 0, kNoId}},
+     true,
+     nullptr},
+    {"entry_masked_off",
+     {{kUserObj, 6, kNoId}, {kUser, 6, 65534}, {kGroupObj, 0, kNoId}, {kMask, 0, kNoId}, {kOther, 0, kNoId}},
+     true,
+     nullptr},
+    {"execute_only_for_a_group",
+     {{kUserObj, 6, kNoId}, {kGroupObj, 1, kNoId}, {kMask, 1, kNoId}, {kOther, 0, kNoId}},
+     true,
+     nullptr},
+    {"entry_for_another_user",
+     {{kUserObj, 6, kNoId}, {kUser, 4, 65534}, {kGroupObj, 0, kNoId}, {kMask, 4, kNoId}, {kOther, 0, kNoId}},
+     false,
+     "is open to user id 65534 through its access list"},
+    {"another_user_may_write",
+     {{kUserObj, 6, kNoId}, {kUser, 2, 65534}, {kGroupObj, 0, kNoId}, {kMask, 6, kNoId}, {kOther, 0, kNoId}},
+     false,
+     "is open to user id 65534"},
+    {"owning_group_may_read",
+     {{kUserObj, 6, kNoId}, {kUser, 4, kSelf}, {kGroupObj, 4, kNoId}, {kMask, 4, kNoId}, {kOther, 0, kNoId}},
+     false,
+     "is open to a group through its access list"},
+    {"named_group_may_write",
+     {{kUserObj, 6, kNoId}, {kGroupObj, 0, kNoId}, {kGroup, 2, 100}, {kMask, 6, kNoId}, {kOther, 0, kNoId}},
+     false,
+     "is open to a group"},
+    {"others_may_read",
+     {{kUserObj, 6, kNoId}, {kUser, 4, kSelf}, {kGroupObj, 0, kNoId}, {kMask, 4, kNoId}, {kOther, 4, kNoId}},
+     false,
+     "is open to group or others (mode 0644)"},
+};
+
+class PasswordFileAcl : public ::testing::TestWithParam<AclCase> {};
+
+TEST_P(PasswordFileAcl, ReadsTheAccessListRatherThanTheGroupBits) {
+  const AclCase& c = GetParam();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("pw");
+  ASSERT_TRUE(writeFile(path, "Secret-42\n", 0600));
+  if (!setAcl(path, c.entries)) GTEST_SKIP() << "no access lists on " << dir.path().toStdString();
+  QString password;
+  QString error;
+  ASSERT_EQ(PasswordFile::TryRead(path, &password, &error), c.ok) << error.toStdString();
+  if (c.ok) {
+    EXPECT_EQ(password, QStringLiteral("Secret-42"));
+  } else {
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, PasswordFileAcl, ::testing::ValuesIn(kAclCases),
+                         [](const auto& row) { return std::string(row.param.id); });
+
+// The service's side of LoadCredential=: a root-owned 0400 copy that the service's user
+// may read through an access list entry. Read as that user in a child process; the
+// same file without the entry cannot even be opened.
+TEST(PasswordFile, ServiceUserReadsARootCopyGivenThroughItsAccessList) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can run a reader as another user";
+  QTemporaryDir dir;
+  ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0711), 0);
+  const QString shared = dir.filePath("shared");
+  const QString kept = dir.filePath("kept");
+  ASSERT_TRUE(writeFile(shared, "Secret-42\n", 0400));
+  ASSERT_TRUE(writeFile(kept, "Secret-42\n", 0400));
+  if (!setAcl(shared, {{kUserObj, 4, kNoId},
+                       {kUser, 4, 65534},
+                       {kGroupObj, 0, kNoId},
+                       {kMask, 4, kNoId},
+                       {kOther, 0, kNoId}}))
+    GTEST_SKIP() << "no access lists on " << dir.path().toStdString();
+
+  // 0: read "Secret-42"; 1: refused with the expected reason; anything else: a fault.
+  auto readAs = [](const QString& path, const char* reason) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(9);
+      QString password;
+      QString error;
+      if (PasswordFile::TryRead(path, &password, &error))
+        ::_exit(password == QStringLiteral("Secret-42") ? 0 : 8);
+      ::_exit(reason != nullptr && error.contains(QString::fromUtf8(reason)) ? 1 : 7);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(readAs(shared, nullptr), 0);
+  EXPECT_EQ(readAs(kept, "cannot be opened: Permission denied"), 1);
 }
 
 TEST(PasswordFile, RefusesAnEmptyPath) {
