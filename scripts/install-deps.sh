@@ -16,6 +16,7 @@ packages=(
   faketime                           # pins the date in end-to-end tests
   clang libclang-rt-14-dev           # sanitizer build and libFuzzer targets
   python3                            # Ilvane test database generator
+  groff-base                         # checks the manual page
 )
 
 # npm installs mdb-reader, the second reader of the generated Access files in the tests;
