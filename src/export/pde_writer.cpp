@@ -158,6 +158,11 @@ void PDEWriter::WriteRecordLines(XTextFile& file, bool firstRecord) {
 }
 
 int32_t PDEWriter::WriteTable(RecordFilter filter, const XString& firstLine) {
+  return WriteTable(std::move(filter), firstLine,
+                    [this](XTextFile& file, bool first) { WriteRecordLines(file, first); });
+}
+
+int32_t PDEWriter::WriteTable(RecordFilter filter, const XString& firstLine, const RecordLines& lines) {
   XTextFile tableFile('\t');
   int32_t count = 0;
   try {
@@ -193,7 +198,7 @@ int32_t PDEWriter::WriteTable(RecordFilter filter, const XString& firstLine) {
         Log(8, "Generating First PDE Entry");
         Log(8, "Line Passed Filter");
       }
-      WriteRecordLines(*out, firstRecord);
+      lines(*out, firstRecord);
       ++count;
     }
     if (m_UpdateMode) {

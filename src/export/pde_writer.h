@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,12 @@ class PDEWriter : public BridgeTaskBase {
   //! Answers the number of records written. Any failure closes the file, is logged at
   //! level 2 and thrown as XException.
   int32_t WriteTable(RecordFilter filter, const XString& firstLine);
+  //! Writes the lines of the current record into file; first is true for the first record
+  //! written. A table whose records give a varying number of lines writes them this way.
+  using RecordLines = std::function<void(XTextFile& file, bool first)>;
+  //! WriteTable with each passing record written by lines instead of the column list; the
+  //! file, the update file, the counting and the failure handling are the same.
+  int32_t WriteTable(RecordFilter filter, const XString& firstLine, const RecordLines& lines);
   //! Writes rows lines built from the column list alone; formatters read GeneratedRow().
   //! Answers the number of rows written. Failures are logged at level 2 and thrown.
   int32_t WriteGeneratedTable(int32_t rows, RecordFilter filter);

@@ -316,3 +316,50 @@ TEST(TableFile, RecordsReachTheFileAsTheyAreWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table whose records give any number of lines writes them itself; the writer still
+// opens, counts records that pass the filter and closes.
+TEST(TableFile, RecordLinesWriteAnyNumberOfLinesPerRecord) {
+  ImportFolder folder;
+  RowWriter writer;
+  writer.SetImportFolder(folder.spec);
+  writer.rows = {{"2"}, {"0"}, {"1"}, {"3"}};
+  writer.StartTable("Shots", "Shots.pef", 0);
+  std::vector<bool> firsts;
+  const int32_t count = writer.WriteTable([&writer] { return writer.Value(0) != "3"; }, "",
+                                          [&](XTextFile& file, bool first) {
+                                            firsts.push_back(first);
+                                            for (int n = 0; n < writer.Value(0).ToInt(); ++n) {
+                                              file.WriteField(writer.Value(0));
+                                              file.WriteField(XString(static_cast<int32_t>(n)));
+                                              file.EndLine();
+                                            }
+                                          });
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(firsts, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(folder.Read("Shots.pef"), "2\t0\r\n2\t1\r\n1\t0\r\n");
+}
+
+TEST(TableFile, RecordLinesFailureEndsTheRunWithTheQuery) {
+  ImportFolder folder;
+  RowWriter writer;
+  writer.SetImportFolder(folder.spec);
+  writer.rows = {{"ok"}, {"fails"}};
+  writer.StartTable("Shots", "Shots.pef", 0);
+  try {
+    writer.WriteTable(nullptr, "", [&writer](XTextFile& file, bool) {
+      if (writer.current == 1) throw XException("bad date");
+      file.WriteField(writer.Value(0));
+      file.EndLine();
+    });
+    FAIL() << "no exception";
+  } catch (const XException& e) {
+    EXPECT_EQ(e.Message(),
+              "Failed with error [bad date] while writing file [Shots] with query: SELECT * FROM T");
+  }
+  EXPECT_EQ(folder.Read("Shots.pef"), "ok\r\n");
+}
+
+}  // namespace
