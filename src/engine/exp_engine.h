@@ -220,6 +220,81 @@ class ExpEngine : public ODBCExpEngineBase {
   XString RulePosition(const BoundColumn& column);
   XString RuleTeacherPosition(const BoundColumn& column);
 
+  // Health, conduct, grade and fee exports.
+  void ExportMedicalEvents();
+  void ExportMedicalConditions();
+  void ExportImmunizations();
+  void ExportConductIncidentCodes();
+  void ExportConductOutcomeCodes();
+  void ExportConductReturnStatusCodes();
+  void ExportConductIncidents();
+  void ExportConductOutcomes();
+  void ExportGradeComments();
+  void ExportStudentGrades();
+  void ExportFeeAccounts();
+  void ExportStudentFees();
+  void ExportStudentPayments();
+  //! How a health or fee table names its student: the field, and whether it holds the
+  //! student's permanent number (PID) instead of the student key (SN).
+  struct StudentLink {
+    const char* field;  //!< "SN", "PID", or null when the table has neither
+    bool byNumber;      //!< true for "PID"
+  };
+  //! A table linked to STU through a StudentLink (see ExportLinkedStudentTable).
+  struct LinkedStudentStep {
+    const char* title;    //!< progress title
+    const char* file;     //!< table file
+    const char* table;    //!< the SIS table
+    const char* noTable;  //!< level-7 message when the table is missing; null: the table is required
+    const char* noLink;   //!< level-7 message when the table has neither SN nor PID
+    bool studentSchool;   //!< of the school through STU (fees) instead of through the table's own SC
+  };
+  //! SN when table has SN, else PID when it has PID, else a link without a field.
+  StudentLink FindStudentLink(const char* table);
+  //! Writes step's table: skipped with its messages when the table or its link is missing;
+  //! else the rows of columns(link) for the run's students, joined to STU by the link, each
+  //! record written through lines when given (else through the column list).
+  void ExportLinkedStudentTable(const LinkedStudentStep& step,
+                                const std::function<std::vector<ExportColumn>(const StudentLink&)>& columns,
+                                const RecordLines& lines = RecordLines());
+  //! The record filter of a linked table: the included-student filter on a key; a
+  //! permanent number passes only when the student number map gives it a student of the run.
+  RecordFilter LinkedStudentFilter(ODBCField* field, bool byNumber);
+  //! The student reference column called name of a linked table: the key in the link field,
+  //! or the key the student number map gives the number in it.
+  static ExportColumn StudentReference(const char* name, const StudentLink& link);
+  //! The student key of the current record of a linked table: the text of field, or for a
+  //! permanent number the key the student number map gives it (empty when it has none).
+  XString LinkedStudentKey(ODBCField* field, bool byNumber);
+  //! Adds "AND" COD.TC = tc, "AND" COD.FC = fc (quoted SQL texts), not deleted, and of the
+  //! school or the district (SC 0) when COD has SC.
+  void AddCodeConditions(ODBCTable* cod, const char* tc, const char* fc);
+  //! Writes one conduct code file: the ADS codes of field fc (a quoted SQL text) as the
+  //! columns key (its code key), code and name.
+  void ExportConductCodes(const char* title, const char* file, const char* fc, const char* key,
+                          const char* code, const char* name);
+  //! Writes a conduct table of ADS rows (skipped with noTable when ADS is missing).
+  void ExportConductRows(const char* title, const char* file, const char* noTable,
+                         const std::vector<ExportColumn>& columns);
+  //! Sets the twelve grading period labels from the school's first GRP row, or "M1" to "M12";
+  //! runs its query in the current table and leaves the query empty.
+  void LoadGradingPeriodLabels();
+  XString RuleStudentOfNumber(const BoundColumn& column);
+  XString RuleStudentRowKey(const BoundColumn& column);
+  XString RuleMedicalHistory(const BoundColumn& column);
+  XString RuleMedicalCondition(const BoundColumn& column);
+  XString RuleCodeKey(const BoundColumn& column);
+  XString RuleConductDuration(const BoundColumn& column);
+  XString RulePlacement(const BoundColumn& column);
+  XString RuleScoreKey(const BoundColumn& column);
+  XString RuleGradeReference(const BoundColumn& column);
+  XString RuleGradeCommentReference(const BoundColumn& column);
+  XString RuleFeeDescription(const BoundColumn& column);
+  //! The keys of "GradeComments.pef" (FC + "." + CD), filled by the grade comments step.
+  SortedTextList m_GradeScoreKeys;
+  //! The labels of the mark columns M1 to M12, set by the grades step.
+  XString m_GradingPeriodLabels[12];
+
   // Import and update bracket steps.
   void StartImportStep();
   void FinishImportStep();

@@ -15,19 +15,23 @@ const ExpEngine::CodeTable kMedicalHistory{"Medical History Codes", "'MED'", "'C
 const ExpEngine::CodeTable kFees{"Fee Codes", "'FEE'", "'CD'"};
 }  // namespace
 
-void ExpEngine::LoadCodeTable(const CodeTable& table, CodeList& list) {
-  BeginTable(table.title, XString(), 0);
-  ODBCTable* cod = AddTable("COD", XString(), true);
-  ODBCField* code = AddField(cod, "CD", true);
-  ODBCField* description = AddField(cod, "DE", true);
-  AddCondition("AND", ConditionField(cod, "TC"), "=", XString(table.tc));
-  AddCondition("AND", ConditionField(cod, "FC"), "=", XString(table.fc));
+void ExpEngine::AddCodeConditions(ODBCTable* cod, const char* tc, const char* fc) {
+  AddCondition("AND", ConditionField(cod, "TC"), "=", XString(tc));
+  AddCondition("AND", ConditionField(cod, "FC"), "=", XString(fc));
   AddNotDeletedCondition(cod, "COD");
   if (HasField("COD", "SC")) {
     // The school's own codes and the district's (school 0).
     AddCondition("AND (", ConditionField(cod, "SC"), "=", m_SchoolId);
     AddCondition("OR", ConditionField(cod, "SC"), "=", XString("0)"));
   }
+}
+
+void ExpEngine::LoadCodeTable(const CodeTable& table, CodeList& list) {
+  BeginTable(table.title, XString(), 0);
+  ODBCTable* cod = AddTable("COD", XString(), true);
+  ODBCField* code = AddField(cod, "CD", true);
+  ODBCField* description = AddField(cod, "DE", true);
+  AddCodeConditions(cod, table.tc, table.fc);
   const bool open = OpenTable(true);
   list.Clear();
   if (open) {
