@@ -8,7 +8,8 @@ staff member who left on or before that day is not exported.
 
 School 1 "Harbor View High School" is a high school without A/B days; school 2
 "Mesa Verde Elementary" runs on A/B days. Student keys (SN) are 101.. and 201..,
-permanent numbers (ID) 5001.. and 6001.., so a number never equals a key.
+permanent numbers (ID) 5001.. and 6001.., so a number never equals a key, except for
+student 203, whose number is on purpose the key of student 201.
 """
 
 
@@ -225,9 +226,194 @@ ABS = _rows(
 )
 
 
+# ---- Health, conduct, grades and fees ------------------------------------------------
+# Student 203 of school 2 has the permanent number 201, which is also student 201's key:
+# a row that names its student by number must reach 203, never 201.
+STU.extend(_rows(
+    _STUDENT_COLUMNS,
+    (203, 201, "3000000201", "", "Wong", "", "Kai", "M", "100", "2019-05-06", "11 Mesa Rd", "Santee", "CA",
+     "92071", "", "", "", "", "", "", "A", 1, "", "", "", "", 0, "", "", "", "", "", "", "", "00", "2025-08-18",
+     None, 2, 0),
+))
+
+COD.extend(_rows(
+    ("TC", "FC", "CD", "DE", "SC", "DEL"),
+    ("MED", "CD", "SCR", "Vision Screening", 0, 0),
+    ("MED", "CD", "INJ", "Injury", 1, 0),
+    ("MHS", "CD", "AST", "Asthma", 0, 0),
+    ("MHS", "CD", "DIA", "Diabetes", 1, 0),
+    ("MHS", "CD", "EPI", "Epilepsy", 0, 1),      # deleted: EPI is a condition without a name
+    ("ADS", "PL", "H", "Home", 0, 0),
+    ("FEE", "CD", "LIB", "Library Fine", 0, 0),
+    ("FEE", "CD", "LAB", "Lab Fee", 1, 0),
+    # Conduct codes: the district's and the school's own go into the code files.
+    ("ADS", "CD", "01", "Fighting", 0, 0),
+    ("ADS", "CD", "02", "Defiance", 1, 0),
+    ("ADS", "CD", "09", "Local rule", 2, 0),
+    ("ADS", "CD", "03", "Retired rule", 1, 1),
+    ("ADS", "DS", "SU", "Suspension", 0, 0),
+    ("ADS", "DS", "DT", "Detention", 1, 0),
+    ("ADS", "RST", "R", "Returned", 0, 0),
+    ("ADS", "RST", "P", "Pending", 2, 0),
+    # Grade codes: only the school's own become grade comments.
+    ("GRD", "MK", "A", "Excellent", 1, 0),
+    ("GRD", "MK", "F", "Failing", 0, 0),
+    ("GRD", "MK", "D", "Retired mark", 1, 1),
+    ("GRD", "MK", "B", "Good", 2, 0),
+    ("GRD", "WH", "S", "Satisfactory", 1, 0),
+    ("GRD", "CI", "O", "Outstanding", 1, 0),
+    ("GRD", "C1", "X", "Excellent effort", 1, 0),
+    ("GRD", "C2", "Y", "Parent conference", 1, 0),
+))
+
+MED = _rows(
+    ("SN", "PID", "SQ", "CD", "DT", "CO", "SC", "DEL"),
+    (101, 5001, 1, "SCR", "2026-09-14 08:30:00", "Passed both eyes", 1, 0),
+    (101, 5001, 2, "INJ", "2026-10-02 13:05:00", "Ice pack\tparent called\r\nReturned to class", 1, 0),
+    (102, 5002, 1, "HRG", "2026-09-15", "", 1, 0),          # a code COD does not list; no time of day
+    (103, 5003, 1, "SCR", "2026-09-14 09:00:00", "Left", 1, 0),
+    (105, None, 1, "SCR", "2026-09-16 10:00:00", "No permanent number", 1, 0),
+    (101, 5001, 3, "SCR", "2026-09-17 10:00:00", "Deleted", 1, 1),
+    (102, 5002, 2, "INJ", "2026-11-20 11:45:00", "Other school", 2, 0),
+    (201, 6001, 1, "SCR", "2026-09-21 09:15:00", "Glasses", 2, 0),
+    (203, 201, 1, "INJ", "2026-10-05 14:00:00", "Bumped head", 2, 0),
+)
+
+MHS = _rows(
+    ("SN", "PID", "SQ", "CD", "CO", "SC", "DEL"),
+    (101, 5001, 1, "AST", "Inhaler in the office", 1, 0),
+    (101, 5001, 2, "ALG", "Peanuts", 1, 0),                 # a code COD does not list
+    (102, 5002, 1, "DIA", "", 1, 0),
+    (102, 5002, 2, "EPI", "Seizure plan on file", 1, 0),  # its COD row is deleted
+    (104, 5004, 1, "AST", "Deleted student", 1, 0),
+    (105, None, 1, "AST", "", 1, 1),
+    (201, 6001, 1, "AST", "", 2, 0),
+    (203, 201, 1, "DIA", "Insulin at lunch", 2, 0),       # DIA is a code of school 1
+)
+
+
+def _imm(sn, pid, sc=1, deleted=0, **dates_and_notes):
+    """An IMM row: every column NULL except the ones given."""
+    return dict(dates_and_notes, SN=sn, PID=pid, SC=sc, DEL=deleted)
+
+
+IMM = [
+    # Polio 1 and 3 without 2, a quote in a note, a tab and a line break in another, a
+    # varicella dose with its kind, skin tests with a measurement and a positive result,
+    # a physical with a waiver, a chest X-ray, another immunization, and the varicella
+    # exemption.
+    _imm(101, 5001, P1="2010-05-05", P3="2010-09-05", PC="IPV", D1="2010-05-05",
+         DC='Given at "Main St" clinic', U1="2011-03-05", UC="first dose\tlate\r\nsee chart",
+         V2="2011-06-01", VD="chickenpox", VC="", T1="2015-03-02", T2="2015-09-02", TC="", M1="10",
+         B1="X", N1="", TT1="", H1="2016-08-01", HC="Cleared", HW="Religious", XD="2016-09-01",
+         XC="Follow-up", XN="X", XA="", O11="2020-10-01", O1T="Flu", VE="Medical", VED="2024-08-01"),
+    # A later skin test with a clinic note, a negative result and its type, an abnormal
+    # X-ray, the booster, an unnamed other immunization, and exemptions with and without
+    # a reason.
+    _imm(102, 5002, T3="2016-01-10", TC="Clinic", M2="", N1="X", TT1="Mantoux", PE="Religious",
+         PED="2023-08-21", HAE="", HAD="2023-08-22", DB="2015-01-01", O21="2022-01-01", O2T="",
+         XD="2017-01-01", XC="", XN="", XA="X", HA1="2012-02-02", HAC="Havrix"),
+    _imm(102, 5002, PC="A note without a date"),            # no date: no line
+    _imm(105, None, H1="2018-09-01", HC="", HW="Medical", A1="2018-10-01", MC=""),
+    _imm(103, 5003, P1="2010-01-01"),
+    _imm(101, 5001, deleted=1, P1="2009-01-01"),
+    _imm(101, 5001, sc=2, P2="2011-01-01"),
+    _imm(201, 6001, sc=2, A1="2020-04-02", MC="MMR"),
+    _imm(203, 201, sc=2, Y1="2021-01-01", YC=""),
+]
+
+_CONDUCT_COLUMNS = ("SN", "PID", "SQ", "DT", "CD", "CD2", "CD3", "CD4", "CD5", "CO", "RF", "DD", "ED", "DM", "DS",
+                    "DY", "HR", "RST", "RD", "RS", "ST", "PL", "SC", "DEL")
+
+ADS = _rows(
+    _CONDUCT_COLUMNS,
+    # Blank second code (spaces), a day and two hours.
+    (101, 5001, 3, "2026-10-05 10:15:00", "01", "  ", "02", "", None, "Pushed a student\tin line\r\nParent called",
+     "Mr. Lee", "2026-10-06", "2026-10-07", 2, "SU", 1, 2, "R", "2026-10-08", "Completed", "Y", "H", 1, 0),
+    # Another school's code, three days, a placement COD does not list.
+    (102, 5002, 1, "2026-11-02 09:00:00", "09", "", "", "", "", "", "", "2026-11-02", None, 0, "DT", 3, None, "",
+     None, "", "", "X", 1, 0),
+    # SN says 102, the permanent number says 101: the row is 101's. No days, four hours.
+    (102, 5001, 2, "2026-11-03 12:30:00", "02", "", "", "", "", "Joined by permanent number", "Ms. Díaz",
+     "2026-11-03", "2026-11-03", 1, "SU", 0, 4, "P", "2026-11-04", "", "", "", 1, 0),
+    # Nearly everything NULL, a code of spaces only.
+    (102, 5002, 5, None, "   ", None, None, None, None, None, None, None, None, None, None, None, None, None, None,
+     None, None, None, 1, 0),
+    # No permanent number: ADS is joined by it, so the row reaches no student.
+    (105, None, 1, "2026-10-10 10:00:00", "01", "", "", "", "", "", "", "2026-10-10", None, 0, "DT", 1, None, "",
+     None, "", "", "", 1, 0),
+    (101, 5001, 4, "2026-10-12 10:00:00", "01", "", "", "", "", "Deleted", "", None, None, 0, "DT", 1, None, "",
+     None, "", "", "", 1, 1),
+    (201, 6001, 1, "2026-10-13 10:00:00", "09", "", "", "", "", "", "", None, None, 0, "DT", 1, None, "", None,
+     "", "", "", 2, 0),
+    (101, 5001, 5, "2026-10-14 10:00:00", "01", "", "", "", "", "At school 2", "", None, None, 0, "DT", 1, None,
+     "", None, "", "", "", 2, 0),
+    (103, 5003, 1, "2026-10-15 10:00:00", "01", "", "", "", "", "Left", "", None, None, 0, "DT", 1, None, "",
+     None, "", "", "", 1, 0),
+)
+
+
+def _grade(sn, se, sc=1, deleted=0, **marks):
+    """A GRD row: every mark and comment empty except the ones given."""
+    row = {name: "" for name in ("MK", "Q1", "Q2", "FX", "WH", "CI", "C1", "C2", "C3")}
+    row.update({"M%d" % n: "" for n in range(1, 13)})
+    row.update(marks, SN=sn, SE=se, SC=sc, DEL=deleted)
+    return row
+
+
+GRD = [
+    # A mark, work habits, citizenship and comment 1 that are grade codes; comment 2 falls
+    # back to comment 1's code, comment 3 is no code at all.
+    _grade(101, 1, MK="A", Q1="B+", Q2="A-", FX="A", M1="A", M2="B", M12="C", WH="S", CI="O", C1="X", C2="X",
+           C3="Z"),
+    # A mark of school 2's codes, comment 2's own code, comment 3 from comment 1's codes.
+    _grade(101, 2, MK="B", WH="N", C2="Y", C3="X"),
+    _grade(102, 1, MK="F", Q1="  C "),                      # F is a district code
+    _grade(102, 0, MK="I"),                                 # section 0
+    _grade(102, 3, deleted=1, MK="A"),
+    _grade(103, 1, MK="A"),
+    _grade(105, 4),
+    _grade(101, 5, sc=2, MK="A"),
+    _grade(201, 11, sc=2, MK="B"),
+]
+
+
+def _periods(sc, **labels):
+    """A GRP row: the H (name) and S (suffix) parts of the twelve period titles, NULL
+    where not given."""
+    return dict(labels, SC=sc)
+
+
+GRP = [
+    _periods(2, H1="T1", S1=""),
+    # "Q1" + " Prog"; a name alone; an empty name; NULL; a quote in a title.
+    _periods(1, H1="Q1", S1=" Prog", H2="Q2", S2="", H3="", S3="", H5="Sem", S5="ester 1", H6='Final "Exam"',
+             S6=""),
+    _periods(1, H1="Second row", S1=""),                    # only the first row counts
+]
+
+FEE = _rows(
+    ("SN", "PID", "SQ", "CD", "AM", "DT", "DP", "CO", "RN", "SC", "DEL"),
+    (101, 5001, 7, "LIB", 12.5, "2026-09-01 09:00:00", "2026-09-10 13:30:00", "Lost book: Of Mice & Men", "R000123",
+     1, 0),
+    (101, 5001, 8, "BUS", 100.0, "2026-10-01 09:00:00", None, "", "", 1, 0),   # not paid; code not in COD
+    (102, 5002, 1, "LAB", 0.75, "2026-09-02 10:00:00", "2026-09-02 10:05:00", "Paid in cash", "R000124", 1, 0),
+    (102, 5002, 2, "LIB", 5.25, "2026-09-03 09:00:00", None, "Entered twice", "", 1, 1),
+    (105, None, 1, "LIB", 35.0, "2026-09-04 09:00:00", None, "", "", 1, 0),
+    (103, 5003, 1, "LIB", 1.0, "2026-09-05 09:00:00", None, "", "", 1, 0),
+    # Charged by school 2: a fee follows its student's school.
+    (101, 5001, 9, "LAB", 3.0, "2026-11-09 09:00:00", None, "Charged at school 2", "", 2, 0),
+    (201, 6001, 1, "LIB", 20.0, "2026-09-08 09:00:00", None, "", "", 2, 0),
+    (203, 201, 1, "LAB", 7.5, "2026-09-09 09:00:00", "2026-09-09 15:00:00", "", "R000200", 2, 0),
+)
+
+STUDENT_RECORDS = dict(MED=MED, MHS=MHS, IMM=IMM, ADS=ADS, GRD=GRD, GRP=GRP, FEE=FEE)
+
+
 def golden_tables(table_names):
     """Every table of the layout as {table: [row dict]}; tables this module does not fill
     stay empty."""
     filled = dict(LOC=LOC, STU=STU, CON=CON, LKR=LKR, SUP=SUP, SEC=SEC, TCH=TCH, STF=STF, COD=COD, DAY=DAY,
                   TRM=TRM, CRS=CRS, MST=MST, ABS=ABS)
+    filled.update(STUDENT_RECORDS)
     return {name: [dict(row) for row in filled.get(name, [])] for name in table_names}

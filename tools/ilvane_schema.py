@@ -132,4 +132,13 @@ VARIANTS = {
     # A required table and a required field missing: a run must fail, not write half an import.
     "no-courses": Variant(drop_tables=["CRS"]),
     "no-contact-key": Variant(drop_columns={"CON": ["SQ"]}),
+    # Health and fee rows that name their student by permanent number only; contacts by key.
+    "health-by-number": Variant(drop_columns={"MED": ["SN"], "MHS": ["SN"], "IMM": ["SN"], "FEE": ["SN"]}),
+    # Contacts by permanent number while fees keep the student key, and medical conditions
+    # that name no student at all.
+    "contacts-by-number": Variant(drop_columns={"CON": ["SN"], "MHS": ["SN", "PID"]}),
+    # A required field of an optional table, and a required table, missing.
+    "no-immunization-note": Variant(drop_columns={"IMM": ["PC"]}),
+    "no-period-suffix": Variant(drop_columns={"GRP": ["S12"]}),
+    "no-fees": Variant(drop_tables=["FEE"]),
 }

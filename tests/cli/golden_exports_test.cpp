@@ -141,6 +141,7 @@ TEST(GoldenExports, ImportIndexListsEachFileWithItsColumns) {
       {"Sports", "Sports.pef", "SecKey\tSecName\tSecStartDate\tSecEndDate\tSecType\tSecCalRef"},
       {"Student Parking", "StudentParking.pef",
        "StdKey\tStdParkPermit\tStdLicPlate\tStdLicPlate\tStdLicPlate"},
+      {"Grade Comments", "GradeComments.pef", "GrdScoreKey\tGrdScoreCode\tGrdScoreDesc"},
       {"Student Demographics", "Students.pef",
        "StdKey\tStdNum\tStdStateID\tStdPhotoID\tStdLastName\tStdMiddleName\tStdFirstName\tStdSex\tStdEthnicit"
        "y\t"
@@ -158,6 +159,33 @@ TEST(GoldenExports, ImportIndexListsEachFileWithItsColumns) {
        "ConComKind\tConComValue\tConComKind\tConComValue\tConComKind\tConComValue\tConComKind\tConComValue\tC"
        "onType"},
       {"Student Schedule", "StudentSched.pef", "StdKey\tStdSecRef"},
+      {"Student Grades", "StudentGrades.pef",
+       "GrdStdRef\tGrdSecRef\tGrdMark\tGrdQ1\tGrdQ2\tGrdFinal\tGrdM1\tGrdM2\tGrdM3\tGrdM4\tGrdM5\tGrdM6\tGrdM"
+       "7\t"
+       "GrdM8\tGrdM9\tGrdM10\tGrdM11\tGrdM12\tGrdWorkHabits\tGrdCitizenship\tGrdComment1\tGrdComment2\t"
+       "GrdComment3"},
+      {"Student Medical Event", "StudentMedHist.pef",
+       "MedHistStdRef\tMedHistKey\tMedHistTypeRef\tMedHistDateTime\tMedHistNote"},
+      {"Student Medical Conditions", "StudentMed.pef",
+       "MedConditStdRef\tMedConditKey\tMedConditTypeRef\tMedConditNote\tMedConditSeverity"},
+      {"Student Medical Immunizations", "StudentMedImmun.pef",
+       "MedHistKey\tMedHistStdRef\tMedHistTypeRef\tMedHistTypeCategory\tMedHistDate\tMedHistNote"},
+      {"Fee Accounts", "FeeAccounts.pef", "FeeAccountKey\tFeeAccountCode\tFeeAccountName"},
+      {"Student School Fees", "StudentFees.pef",
+       "FeeStdRef\tFeeAccountRef\tFeeKey\tFeeName\tFeeDebit\tFeeDateTime\tFeeNote"},
+      {"Student School Payments", "StuFeesPay.pef",
+       "FeeStdRef\tFeeAccountRef\tFeeKey\tFeeName\tFeeCredit\tFeeDateTime\tFeeNote\tFeeReceipt"},
+      {"Conduct Incident Codes", "ConductInType.pef", "CndInTypeKey\tCndInTypeCode\tCndInTypeName"},
+      {"Conduct Outcome Codes", "ConductOutType.pef", "CndOutTypeKey\tCndOutTypeCode\tCndOutTypeName"},
+      {"Conduct Return Status Codes", "ConductOutStatus.pef",
+       "CndOutStatusKey\tCndOutStatusCode\tCndOutStatusName"},
+      {"Student Conduct Incidents", "StudentCndIncident.pef",
+       "CndInKey\tCndInPerpStdRef\tCndInDateTime\tCndInTypeRef\tCndInTypeRef\tCndInTypeRef\tCndInTypeRef\t"
+       "CndInTypeRef\tCndInNote\tCndInRefererStaffName"},
+      {"Student Conduct Outcomes", "StudentCndOutcome.pef",
+       "CndOutKey\tCndOutInRef\tCndOutTargetStdRef\tCndOutStartDate\tCndOutEndDate\tCndOutDemerits\t"
+       "CndOutTypeRef\tCndOutDuration\tCndOutStatusRef\tCndOutReturnDate\tCndOutResult\tCndOutSuspensionTag\t"
+       "CndOutPlacement"},
       {"Teacher Demographics", "Teachers.pef",
        "StaffKey\tStaffPermID\tStaffStateID\tStaffPhotoID\tStaffLastName\tStaffFirstName\tStaffSalutation\t"
        "StaffTrack\tStaffHRRoomNum\tStaffEmail\tStaffActive"},
@@ -194,6 +222,22 @@ TEST(GoldenExports, ImportIndexListsEachFileWithItsColumns) {
                            "#customcomfield \"Phone\" \"Phone\" \"phone\"\r\n",
                            "#customcomfield \"WorkPhone\" \"Work Phone\" \"phone\"\r\n",
                            "#customcomfield \"Pager\" \"Pager\" \"phone\"\r\n",
+                           "#customgradefield \"Mark\" \"Mark\" \"\"\r\n",
+                           "#customgradefield \"Q1\" \"Q1\" \"\"\r\n",
+                           "#customgradefield \"Q2\" \"Q2\" \"\"\r\n",
+                           "#customgradefield \"Final\" \"Fin\" \"\"\r\n",
+                           "#customgradefield \"M1\" \"Q1 Prog\" \"\"\r\n",
+                           "#customgradefield \"M12\" \"M12\" \"\"\r\n",
+                           "#customgradefield \"WorkHabits\" \"WH\" \"\"\r\n",
+                           "#customgradefield \"Citizenship\" \"Cit\" \"\"\r\n",
+                           "#customgradefield \"Comment1\" \"C1\" \"\"\r\n",
+                           "#customgradefield \"Comment2\" \"C2\" \"\"\r\n",
+                           "#customgradefield \"Comment3\" \"C3\" \"\"\r\n",
+                           "#customcndinfield \"RefererStaffName\" \"Referrer\" \"noformat\"\r\n",
+                           "#customcndoutfield \"ReturnDate\" \"Return Date\" \"noformat\"\r\n",
+                           "#customcndoutfield \"Result\" \"Result\" \"noformat\"\r\n",
+                           "#customcndoutfield \"SuspensionTag\" \"Suspension Tag\" \"noformat\"\r\n",
+                           "#customcndoutfield \"Placement\" \"Placement\" \"noformat\"\r\n",
                            "#customschoolfield \"PermID\" \"Perm ID\" \"noformat\"\r\n"}) {
     const qsizetype at = index.indexOf(line, declared);
     EXPECT_GE(at, 0) << line;
@@ -276,12 +320,25 @@ TEST(GoldenExports, EveryStepAnnouncesItself) {
       "Reading Sections...",
       "Reading Sports...",
       "Reading Student Parking...",
+      "Reading Grade Comments...",
       "Reading Student Demographics...",
       "Reading Student Locker...",
       "Reading Student Custom Fields...",
       "Reading Student Sports...",
       "Reading Student Contacts...",
       "Reading Student Schedule...",
+      "Reading Student Grades...",
+      "Reading Student Medical Event...",
+      "Reading Student Medical Conditions...",
+      "Reading Student Medical Immunizations...",
+      "Reading Fee Accounts...",
+      "Reading Student School Fees...",
+      "Reading Student School Payments...",
+      "Reading Conduct Incident Codes...",
+      "Reading Conduct Outcome Codes...",
+      "Reading Conduct Return Status Codes...",
+      "Reading Student Conduct Incidents...",
+      "Reading Student Conduct Outcomes...",
       "Reading Teacher Demographics...",
       "Reading Teacher Extended...",
       "Reading Teacher Contacts...",
@@ -304,6 +361,9 @@ TEST(GoldenExports, MissingRequiredTableOrFieldFailsTheRun) {
   } cases[] = {
       {"no-courses", "Table does not exist : CRS"},
       {"no-contact-key", "Required Field does not exist : SQ in table CON"},
+      {"no-immunization-note", "Required Field does not exist : PC in table IMM"},
+      {"no-period-suffix", "Required Field does not exist : S12 in table GRP"},
+      {"no-fees", "Table does not exist : FEE"},
   };
   for (const auto& c : cases) {
     const GoldenRun& run = RunGolden(c.variant, "1");
@@ -314,6 +374,75 @@ TEST(GoldenExports, MissingRequiredTableOrFieldFailsTheRun) {
     EXPECT_TRUE(status.contains("Failed on extraction.")) << c.variant << ": " << status.toStdString();
     EXPECT_FALSE(status.contains("Succeeded")) << c.variant;
   }
+}
+
+// Health and fee rows that name their student by permanent number: the number is turned
+// into the student's key through the student numbers of the demographics file, never
+// written as a key. Student 203's number is student 201's key.
+TEST(GoldenExports, RowsLinkedByPermanentNumberReachTheirOwnStudent) {
+  ExpectGoldenFiles(RunGolden("health-by-number", "2"), "health-by-number-school2");
+}
+
+// Contacts linked by permanent number do not change how fees keyed by student are filtered.
+TEST(GoldenExports, FeesKeyedByStudentWhileContactsUseNumbers) {
+  ExpectGoldenFiles(RunGolden("contacts-by-number", "1", {"--linkstaff=false"}),
+                    "contacts-by-number-school1");
+  const GoldenRun& run = RunGolden("contacts-by-number", "1", {"--linkstaff=false"});
+  EXPECT_TRUE(run.result.out.contains(
+      "\tMissing SN/PID Field in MHS table, so skipping Medical Conditions export.\n"))
+      << run.result.out.toStdString();
+  EXPECT_FALSE(run.Has("StudentMed.pef"));
+}
+
+// Missing optional health and conduct tables and a fee table without a student link: a
+// message each, no file, and the run goes on; the fee accounts are written regardless.
+TEST(GoldenExports, MissingHealthConductAndFeeTablesAreSkipped) {
+  const GoldenRun& run = RunGolden("minimal", "1", {"--linkstaff=false"});
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.out.toStdString();
+  for (const char* message :
+       {"Missing MHS table, so skipping Medical Conditions export.",
+        "Missing IMM table, so skipping Medical Immunizations export.",
+        "Missing SN/PID Field in FEE table, so skipping Student School Fees export.",
+        "Missing SN/PID Field in FEE table, so skipping Student School Payments export.",
+        "Student Conduct Incidents table (ADS) does not exist, so skipping",
+        "Student Conduct Outcomes table (ADS) does not exist, so skipping"}) {
+    EXPECT_EQ(run.result.out.count(QByteArray("\t") + message + "\n"), 1) << message;
+  }
+  for (const char* file : {"StudentMed.pef", "StudentMedImmun.pef", "StudentFees.pef", "StuFeesPay.pef",
+                           "StudentCndIncident.pef", "StudentCndOutcome.pef"}) {
+    EXPECT_FALSE(run.Has(file)) << file;
+  }
+  const QByteArray index = run.Bytes("Ilvane.PDE");
+  EXPECT_FALSE(index.contains("StudentMedImmun.pef"));
+  EXPECT_TRUE(index.contains("#include \"FeeAccounts.pef\""));
+  // Without GRP the period marks keep their column names as titles.
+  for (int n = 1; n <= 12; ++n) {
+    const QByteArray key = "M" + QByteArray::number(n);
+    EXPECT_TRUE(index.contains("#customgradefield \"" + key + "\" \"" + key + "\" \"\"\r\n")) << n;
+  }
+  EXPECT_TRUE(run.result.outLines().contains("bridge_complete"));
+}
+
+// The period titles of GRP: name and suffix joined as stored, the school's first row only,
+// an unnamed period keeps its column name, and double quotes leave the declaration.
+TEST(GoldenExports, GradingPeriodTitlesComeFromTheSchoolsFirstRow) {
+  const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
+  ASSERT_EQ(run.result.exitCode, 0);
+  const QByteArray index = run.Bytes("Ilvane.PDE");
+  const char* const titles[] = {"Q1 Prog", "Q2", "M3", "M4",  "Semester 1", "Final Exam",
+                                "M7",      "M8", "M9", "M10", "M11",        "M12"};
+  for (int n = 1; n <= 12; ++n) {
+    const QByteArray line =
+        "#customgradefield \"M" + QByteArray::number(n) + "\" \"" + titles[n - 1] + "\" \"\"\r\n";
+    EXPECT_EQ(index.count(line), 1) << line.toStdString();
+  }
+}
+
+// A fee table is required, but the fee accounts are written before it is read.
+TEST(GoldenExports, FeeAccountsAreWrittenWithoutAFeeTable) {
+  const GoldenRun& run = RunGolden("no-fees", "1");
+  EXPECT_EQ(run.result.exitCode, 1);
+  EXPECT_EQ(run.Bytes("FeeAccounts.pef"), "schl\tSCHL\tSchool Fees\r\nlunch\tLUNCH\tLunch Fees\r\n");
 }
 
 }  // namespace

@@ -27,6 +27,38 @@ const char kNamed[] =
     "TRIM(COALESCE(FN, '')) <> '')";
 const char kStaffStays[] = "(STF.LD IS NULL OR STF.LD > '2026-12-13')";
 
+// The lines of the immunization file: one per filled date column of an IMM row.
+QString ImmunizationLines(const QString& included) {
+  QStringList dates;
+  const struct {
+    const char* prefix;
+    int first, last;
+  } series[] = {{"P", 1, 5}, {"D", 1, 5}, {"A", 1, 3}, {"R", 1, 2},  {"U", 1, 2},  {"H", 1, 1}, {"T", 1, 4},
+                {"I", 1, 3}, {"V", 1, 3}, {"Y", 1, 4}, {"HA", 1, 2}, {"O1", 1, 5}, {"O2", 1, 5}};
+  for (const auto& s : series) {
+    for (int n = s.first; n <= s.last; ++n) dates << QString("%1%2").arg(s.prefix).arg(n);
+  }
+  dates << "XD"
+        << "DB"
+        << "PED"
+        << "DED"
+        << "AED"
+        << "YED"
+        << "IED"
+        << "HAD"
+        << "VED";
+  QStringList filled;
+  for (const QString& date : dates) filled << "(" + date + " IS NOT NULL)";
+  return "SELECT SUM(" + filled.join(" + ") + ") FROM IMM WHERE DEL = 0 AND SC = 1 AND SN IN (" + included +
+         ")";
+}
+
+// A conduct code file: the school's and the district's codes of one ADS field.
+QString ConductCodes(const char* field) {
+  return QString("SELECT COUNT(*) FROM COD WHERE TC = 'ADS' AND FC = '%1' AND DEL = 0 AND SC IN (0, 1)")
+      .arg(field);
+}
+
 class LargeSchoolTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -101,6 +133,25 @@ TEST_F(LargeSchoolTest, EveryFileHoldsTheRowsTheDatabaseSelects) {
        "SELECT COUNT(*) FROM STF WHERE ID <> 0 AND DEL = 0 AND " + QString::fromLatin1(kStaffStays)},
       {"StaffCon.pef", "SELECT COUNT(*) FROM STF WHERE ECN <> '' AND DEL = 0 AND SC = 1 AND " +
                            QString::fromLatin1(kStaffStays)},
+      {"GradeComments.pef", "SELECT COUNT(*) FROM COD WHERE TC = 'GRD' AND DEL = 0 AND SC = 1"},
+      {"StudentGrades.pef",
+       "SELECT COUNT(*) FROM GRD WHERE DEL = 0 AND SC = 1 AND SE <> 0 AND SN IN (" + included + ")"},
+      {"StudentMedHist.pef",
+       "SELECT COUNT(*) FROM MED WHERE DEL = 0 AND SC = 1 AND SN IN (" + included + ")"},
+      {"StudentMed.pef", "SELECT COUNT(*) FROM MHS WHERE DEL = 0 AND SC = 1 AND SN IN (" + included + ")"},
+      {"StudentMedImmun.pef", ImmunizationLines(included)},
+      {"FeeAccounts.pef", "SELECT 2"},
+      {"StudentFees.pef", "SELECT COUNT(*) FROM FEE WHERE DEL = 0 AND SN IN (" + included + ")"},
+      {"StuFeesPay.pef", "SELECT COUNT(*) FROM FEE WHERE DEL = 0 AND SN IN (" + included + ")"},
+      {"ConductInType.pef", ConductCodes("CD")},
+      {"ConductOutType.pef", ConductCodes("DS")},
+      {"ConductOutStatus.pef", ConductCodes("RST")},
+      {"StudentCndIncident.pef",
+       "SELECT COUNT(*) FROM ADS, STU WHERE STU.ID = ADS.PID AND ADS.DEL = 0 AND ADS.SC = 1 AND STU.SN IN (" +
+           included + ")"},
+      {"StudentCndOutcome.pef",
+       "SELECT COUNT(*) FROM ADS, STU WHERE STU.ID = ADS.PID AND ADS.DEL = 0 AND ADS.SC = 1 AND STU.SN IN (" +
+           included + ")"},
   };
   for (const auto& c : cases) {
     const int expected = Count(c.sql);
@@ -128,7 +179,7 @@ TEST_F(LargeSchoolTest, EveryLineHasTheColumnsOfItsHeader) {
     }
     ++files;
   }
-  EXPECT_GE(files, 17);
+  EXPECT_GE(files, 30);
 }
 
 }  // namespace
