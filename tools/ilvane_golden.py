@@ -386,9 +386,10 @@ def _periods(sc, **labels):
 
 GRP = [
     _periods(2, H1="T1", S1=""),
-    # "Q1" + " Prog"; a name alone; an empty name; NULL; a quote in a title.
+    # "Q1" + " Prog"; a name alone; an empty name; NULL; a quote in a title; a tab and a
+    # line break, which must not break the title's line in the import index.
     _periods(1, H1="Q1", S1=" Prog", H2="Q2", S2="", H3="", S3="", H5="Sem", S5="ester 1", H6='Final "Exam"',
-             S6=""),
+             S6="", H7="Late\tstart", S7="\r\n"),
     _periods(1, H1="Second row", S1=""),                    # only the first row counts
 ]
 
