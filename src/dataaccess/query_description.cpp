@@ -1,5 +1,7 @@
 #include "dataaccess/query_description.h"
 
+#include <algorithm>
+
 #include "dataaccess/schema_probe.h"
 #include "foundation/x_exception.h"
 #include "log/log_sink.h"
@@ -85,6 +87,10 @@ void QueryDescription::AddCondition(const XString& conjunction, ODBCField* field
                                     const XString& value, int32_t /*groupLevel*/) {
   if (field == nullptr) LogAndThrow(2, "Primary field NULL in XODBC::AddCondition.", kAddConditionMethod);
   conditions_.Append(new ODBCCondition(conjunction, field, op, nullptr, value));
+}
+
+void QueryDescription::RemoveConditionsFrom(int32_t first) {
+  while (conditions_.Count() > std::max<int32_t>(first, 0)) conditions_.RemoveAt(conditions_.Count() - 1);
 }
 
 void QueryDescription::AddOrder(ODBCField* field, int32_t descending) {

@@ -48,6 +48,9 @@ class QueryDescription {
   //! Appends field op value (value written unchanged). Throws XException when field is null.
   void AddCondition(const XString& conjunction, ODBCField* field, const XString& op, const XString& value,
                     int32_t groupLevel = 0);
+  //! Destroys the conditions from index first on (0: all), keeping those before it; the
+  //! fields they name stay. Used to move a window of conditions along one query.
+  void RemoveConditionsFrom(int32_t first);
   //! Appends a sort item; a null field is logged at level 4 and ignored.
   void AddOrder(ODBCField* field, int32_t descending);
 

@@ -87,7 +87,9 @@ int32_t XFile::Read(void* buffer, int32_t bytes) {
   return done;
 }
 
-bool XFile::ReadChar(char& c) { return Read(&c, 1) == 1; }
+bool XFile::ReadChar(char& c) {
+  return Read(&c, 1) == 1;
+}
 
 void XFile::StepBack() {
   if (position_ > 0) --position_;
@@ -121,6 +123,15 @@ int64_t XFile::Seek(int64_t distance, Origin origin) {
   if (fd_ < 0 || base + distance < 0) Fail("Error getting file position: %s", fd_ < 0 ? EBADF : EINVAL);
   position_ = base + distance;
   return position_;
+}
+
+void XFile::Sync() {
+  if (fd_ < 0) Fail("Error syncing file: %s", EBADF);
+  int result = 0;
+  do {
+    result = ::fsync(fd_);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) Fail("Error syncing file: %s", errno);
 }
 
 void XFile::Close() {

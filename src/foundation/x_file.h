@@ -57,6 +57,10 @@ class XFile {
   //! True when the position is at or past the end.
   bool AtEnd() const { return position_ >= end_; }
 
+  //! Writes what the file holds through to the disk (fsync), so that it survives a power cut
+  //! from here on. Throws "Error syncing file: path" when the system reports a failure.
+  void Sync();
+
   //! Releases the handle and the read buffer; throws "Error closing file: path" when the
   //! system reports a failure. Closing a closed file does nothing.
   void Close();

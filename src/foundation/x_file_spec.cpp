@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "foundation/x_exception.h"
@@ -64,8 +65,9 @@ void XFileSpec::SetPath(const XString& path) {
     throw XException::Formatted(0, "No support for relative paths: %s", path.CStr());
   }
   if (path.Length() > kMaxPath) {
-    throw XException::Formatted(0, "Path length (%u) exceeds maximum %u: %s", static_cast<unsigned>(path.Length()),
-                                static_cast<unsigned>(kMaxPath), path.CStr());
+    throw XException::Formatted(0, "Path length (%u) exceeds maximum %u: %s",
+                                static_cast<unsigned>(path.Length()), static_cast<unsigned>(kMaxPath),
+                                path.CStr());
   }
   path_ = path;
   FindNamePart();
@@ -118,7 +120,9 @@ XFileSpec XFileSpec::Parent() const {
   return parent;
 }
 
-XString XFileSpec::Name() const { return IsFolder() ? XString() : path_.From(namePos_); }
+XString XFileSpec::Name() const {
+  return IsFolder() ? XString() : path_.From(namePos_);
+}
 
 XString XFileSpec::LastComponent() const {
   if (!IsFolder()) return Name();
@@ -154,6 +158,46 @@ void XFileSpec::Create() const {
 void XFileSpec::Delete() const {
   if (path_.IsEmpty()) return;
   DeletePath(path_.ToStd());
+}
+
+void XFileSpec::RenameTo(const XFileSpec& target, bool replace) const {
+  const char* from = path_.CStr();
+  const char* to = target.path_.CStr();
+  int result = 0;
+  if (replace) {
+    result = ::rename(from, to);
+  } else {
+    result = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    // A file system without the no-replace flag: a hard link fails on an existing target
+    // just the same, and the old name goes once the new one is in place.
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      result = ::link(from, to);
+      if (result == 0) ::unlink(from);
+    }
+  }
+  if (result != 0) {
+    const int error = errno;
+    throw XException::Formatted(error, "Could not rename file: %s to: %s", from, to);
+  }
+}
+
+void XFileSpec::SyncFolder() const {
+  const XString folder = IsFolder() ? path_ : Parent().path_;
+  const int fd = ::open(folder.IsEmpty() ? "/" : folder.CStr(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    throw XException::Formatted(error, "Could not sync folder: %s", folder.CStr());
+  }
+  int result = 0;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  const int error = errno;
+  ::close(fd);
+  // Some file systems cannot sync a folder at all; their entries are as safe as they get.
+  if (result != 0 && error != EINVAL && error != EROFS) {
+    throw XException::Formatted(error, "Could not sync folder: %s", folder.CStr());
+  }
 }
 
 void XFileSpec::DeleteMatching(const XFileSpec& folder, const XString& pattern) {

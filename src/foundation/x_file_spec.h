@@ -49,6 +49,16 @@ class XFileSpec {
   //! nothing when missing. Throws XException when a file cannot be deleted; folders that
   //! cannot be removed (still holding such subfolders) are left in place.
   void Delete() const;
+  //! Gives this file the name and folder of target (both on one file system), in one step: a
+  //! reader sees either the old name or the new one, never a part. With replace an existing
+  //! target is replaced; without, an existing target is left alone and XException results.
+  //! Throws XException "Could not rename file: path to: target" (errno as code) on failure.
+  void RenameTo(const XFileSpec& target, bool replace) const;
+  //! Writes the entries of this folder (or of the folder holding this file) through to the
+  //! disk, so that a file created or renamed in it keeps its name after a power cut. A file
+  //! system that cannot sync a folder counts as done. Throws XException "Could not sync
+  //! folder: path" when the folder cannot be opened or the sync fails.
+  void SyncFolder() const;
   //! Deletes the files (not folders) in folder whose names match pattern ("*" and "?",
   //! letter case ignored; empty means "*.*"). Throws XException when one cannot be deleted.
   static void DeleteMatching(const XFileSpec& folder, const XString& pattern);

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
 
 struct Entity {
   char c;
@@ -12,8 +14,8 @@ struct Entity {
 
 // CR, LF and tab are written as references too: a raw line end would cut the line-based
 // reader short, and tabs would not survive another XML reader's attribute normalisation.
-constexpr Entity kEntities[] = {{'&', "&amp;", true},  {'<', "&lt;", true},   {'>', "&gt;", true},
-                                {'"', "&quot;", true}, {'\r', "&#13;", true}, {'\n', "&#10;", true},
+constexpr Entity kEntities[] = {{'&', "&amp;", true},  {'<', "&lt;", true},    {'>', "&gt;", true},
+                                {'"', "&quot;", true}, {'\r', "&#13;", true},  {'\n', "&#10;", true},
                                 {'\t', "&#9;", true},  {'\'', "&apos;", false}};
 
 }  // namespace
@@ -28,8 +30,10 @@ XString XXmlFile::Escape(const XString& value) {
     for (const Entity& e : kEntities) {
       if (e.c == c && e.written) match = &e;
     }
-    if (match != nullptr) out += match->text;
-    else out += c;
+    if (match != nullptr)
+      out += match->text;
+    else
+      out += c;
   }
   return out;
 }
@@ -67,18 +71,25 @@ void XXmlFile::Open(const XFileSpec& spec, const XString& root, int32_t options,
   file_.Write(">\r\n");
 }
 
-void XXmlFile::StartElement(const XString& name) { file_.Write("<" + name); }
+void XXmlFile::StartElement(const XString& name) {
+  file_.Write("<" + name);
+}
 
 void XXmlFile::Attribute(const XString& name, const XString& value) {
   file_.Write(" " + name + "=\"" + Escape(value) + "\"");
 }
 
-void XXmlFile::EndStartTag(bool emptyElement) { file_.Write(emptyElement ? "/>\r\n" : ">\r\n"); }
+void XXmlFile::EndStartTag(bool emptyElement) {
+  file_.Write(emptyElement ? "/>\r\n" : ">\r\n");
+}
 
-void XXmlFile::EndElement(const XString& name) { file_.Write("</" + name + ">\r\n"); }
+void XXmlFile::EndElement(const XString& name) {
+  file_.Write("</" + name + ">\r\n");
+}
 
-void XXmlFile::Close(const XString& root) {
+void XXmlFile::Close(const XString& root, bool sync) {
   EndElement(root);
+  if (sync) file_.Sync();
   file_.Close();
 }
 

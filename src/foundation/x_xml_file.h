@@ -30,8 +30,9 @@ class XXmlFile {
   void EndStartTag(bool emptyElement);
   //! Writes "</name>" and CR LF.
   void EndElement(const XString& name);
-  //! Writes the root end tag and closes the file.
-  void Close(const XString& root);
+  //! Writes the root end tag and closes the file; with sync the file is first written through
+  //! to the disk (XFile::Sync).
+  void Close(const XString& root, bool sync = false);
 
   //! Opens spec for reading. With an empty expectedRoot it accepts the file at once;
   //! otherwise it reads the first element and accepts the file when its name equals

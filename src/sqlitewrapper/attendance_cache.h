@@ -46,6 +46,8 @@ class AttendanceCache {
   const XString& CurrentKind() const { return currentKind_; }
   //! The cache connection (closed until SetAttendanceDatabase succeeds).
   sqlite::Database& Db() { return db_; }
+  //! The cache connection, read only.
+  const sqlite::Database& Db() const { return db_; }
 
   //! Opens "Attendance/Attendance.db" below folder (the import folder when folder does not
   //! exist), creating the subfolder. Returns true when the cache is open afterwards; an
@@ -67,15 +69,15 @@ class AttendanceCache {
   //! every value but the header. Returns the rows changed by the last statement, or -1 after
   //! a logged failure.
   int32_t UpdateRow(const XString& kind, const XString& stdKey, const XDate& date, const XString& timeFrame,
-                    const XString& header, const XString& oldCode, const XString& newCode, const XString& reason,
-                    const XString& excused, const XString& absent, const XString& tardy, const XString& truant,
-                    const XString& discipline);
+                    const XString& header, const XString& oldCode, const XString& newCode,
+                    const XString& reason, const XString& excused, const XString& absent,
+                    const XString& tardy, const XString& truant, const XString& discipline);
   //! Inserts one row; both codes empty insert nothing. Returns the rows inserted (0 or 1),
   //! or -1 after a logged failure (for example an existing key).
   int32_t InsertRow(const XString& kind, const XString& stdKey, const XDate& date, const XString& timeFrame,
-                    const XString& header, const XString& oldCode, const XString& newCode, const XString& reason,
-                    const XString& excused, const XString& absent, const XString& tardy, const XString& truant,
-                    const XString& discipline);
+                    const XString& header, const XString& oldCode, const XString& newCode,
+                    const XString& reason, const XString& excused, const XString& absent,
+                    const XString& tardy, const XString& truant, const XString& discipline);
   //! True when database holds a table named name; failures are logged at level 8 and give false.
   bool TableExists(sqlite::Database& database, const XString& name);
   //! True when the table's UPDATECONFIG time stamp is older than 12 hours, missing or unreadable.
@@ -96,7 +98,8 @@ class AttendanceCache {
   static XString Render(int shape, const Kind& kind, const Row* row);
   Row MakeRow(const XString& stdKey, const XDate& date, const XString& timeFrame, const XString& header,
               const XString& oldCode, const XString& newCode, const XString& reason, const XString& excused,
-              const XString& absent, const XString& tardy, const XString& truant, const XString& discipline) const;
+              const XString& absent, const XString& tardy, const XString& truant,
+              const XString& discipline) const;
   int32_t Insert(const Kind& kind, const Row& row);
   int32_t Run(const Kind& kind, int shape, const Row& row, const char* logPrefix);
   void ForgetStatements();

@@ -11,8 +11,8 @@ namespace sqlite {
 DatabaseKey DatabaseKey::FromPassPhrase(const XString& passPhrase) {
   DatabaseKey key;
   if (passPhrase.IsEmpty()) return key;
-  const QByteArray digest = QCryptographicHash::hash(
-      QByteArrayView(passPhrase.CStr(), passPhrase.Length()), QCryptographicHash::Md5);
+  const QByteArray digest = QCryptographicHash::hash(QByteArrayView(passPhrase.CStr(), passPhrase.Length()),
+                                                     QCryptographicHash::Md5);
   std::memcpy(key.bytes.data(), digest.constData(), key.bytes.size());
   key.length = static_cast<int32_t>(key.bytes.size());
   return key;
@@ -106,7 +106,13 @@ XString Database::FormatSql(const char* pattern, va_list args) {
   return sql;
 }
 
-int32_t Database::Changes() const { return IsOpen() ? sqlite3_changes(handle_) : 0; }
+int32_t Database::Changes() const {
+  return IsOpen() ? sqlite3_changes(handle_) : 0;
+}
+
+bool Database::InTransaction() const {
+  return IsOpen() && sqlite3_get_autocommit(handle_) == 0;
+}
 
 void Database::SetBusyTimeout(int32_t milliseconds) {
   if (IsOpen()) sqlite3_busy_timeout(handle_, milliseconds);

@@ -56,6 +56,9 @@ class Database {
   static XString FormatSql(const char* pattern, va_list args);
   //! Rows changed by the most recent completed INSERT, UPDATE or DELETE; 0 when closed.
   int32_t Changes() const;
+  //! True while a transaction begun on the connection is open (not yet committed or rolled
+  //! back, by the caller or by SQLite after an error); false when closed.
+  bool InTransaction() const;
   //! Replaces the busy timeout set by Open (milliseconds); does nothing when closed.
   void SetBusyTimeout(int32_t milliseconds);
 

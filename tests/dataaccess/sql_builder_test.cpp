@@ -52,7 +52,9 @@ struct ShapeCase {
   void (*describe)(QueryDescription&);
   const char* sql;  // for SQLite (type 7)
 };
-void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const ShapeCase kShapes[] = {
     {"NoConditionKeepsOneSpace",
@@ -86,6 +88,25 @@ const ShapeCase kShapes[] = {
        q.AddFieldExpression("UPPER(", ln, "", "");
      },
      "SELECT STF.LN, UPPER( STF.LN) FROM STF "},
+    {"WindowConditionsMoveAlong",
+     [](QueryDescription& q) {
+       ODBCField* dt = q.AddField(q.AddTable("ATT", "", true), "DT", true);
+       q.AddCondition("", dt, "IS NOT", "NULL");
+       const int32_t kept = q.Conditions().Count();
+       q.AddCondition("AND", dt, ">=", "'2026-09-01'");
+       q.AddCondition("AND", dt, "<=", "'2026-09-07'");
+       q.RemoveConditionsFrom(kept);
+       q.AddCondition("AND", dt, ">=", "'2026-09-07'");
+       q.RemoveConditionsFrom(9);  // past the end: nothing goes
+     },
+     "SELECT ATT.DT FROM ATT  WHERE ATT.DT IS NOT NULL AND ATT.DT >= '2026-09-07'"},
+    {"RemovingEveryCondition",
+     [](QueryDescription& q) {
+       ODBCField* dt = q.AddField(q.AddTable("ATT", "", true), "DT", true);
+       q.AddCondition("", dt, ">=", "'2026-09-01'");
+       q.RemoveConditionsFrom(-1);
+     },
+     "SELECT ATT.DT FROM ATT "},
     {"GroupsComeFromCallers",
      [](QueryDescription& q) {
        ODBCTable* t = q.AddTable("T", "", true);
@@ -142,7 +163,9 @@ struct DateCase {
   XDate date;
   const char* literal;
 };
-void PrintTo(const DateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DateCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const DateCase kDates[] = {
     {"Access", 9, XDate(2024, 3, 5), "#05-Mar-2024#"},
@@ -203,7 +226,9 @@ struct ExistsCase {
   const char* sql;
   bool trial = false;  // the catalogue query tried before sql
 };
-void PrintTo(const ExistsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExistsCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const ExistsCase kExists[] = {
     {"SqlServerTable", 5, false, "STU", "",
@@ -228,7 +253,8 @@ const ExistsCase kExists[] = {
     {"MySQLTable", 6, false, "STU", "",
      "SELECT TABLE_NAME FROM information_schema.TABLES T WHERE (table_name = 'STU')"},
     {"MySQLField", 6, true, "STU", "LN",
-     "SELECT column_name FROM information_schema.COLUMNS C WHERE (table_name = 'STU' AND column_name = 'LN')"},
+     "SELECT column_name FROM information_schema.COLUMNS C WHERE (table_name = 'STU' AND column_name = "
+     "'LN')"},
     {"AccessTableTrial", 9, false, "STU", "",
      "SELECT Name FROM MSysObjects WHERE Type=1 AND Flags=0 AND Name='STU'", true},
     {"PostgresField", 10, true, "\"STU\"", "LN",
@@ -251,7 +277,8 @@ const ExistsCase kExists[] = {
     {"ProgressField", 16, true, "STU", "LN",
      "SELECT \"_Field-Name\" FROM pub.\"_field\" WHERE \"_Field-Name\" = 'LN' AND \"_file-recid\" = (SELECT "
      "ROWID FROM pub.\"_file\" WHERE \"_file-name\" = 'STU')"},
-    {"InformixTableTrial", 18, false, "STU", "", "SELECT COUNT(*) FROM systables WHERE tabname = 'STU'", true},
+    {"InformixTableTrial", 18, false, "STU", "", "SELECT COUNT(*) FROM systables WHERE tabname = 'STU'",
+     true},
     {"InformixTable", 18, false, "STU", "", "Select COUNT(*) From STU"},
     {"InformixFieldTrial", 18, true, "STU", "LN",
      "select tabid from systables where tabname='STU' and colname = 'LN' ", true},
@@ -329,15 +356,18 @@ TEST(SqlDialect, SchemaListingQueries) {
     const char* sql;
   } cases[] = {
       {5,
-       "SELECT sysobjects.name as table_name, syscolumns.name as column_name FROM syscolumns JOIN sysobjects ON "
+       "SELECT sysobjects.name as table_name, syscolumns.name as column_name FROM syscolumns JOIN sysobjects "
+       "ON "
        "syscolumns.id=sysobjects.id"},
       {15,
-       "SELECT sysobjects.name as table_name, syscolumns.name as column_name FROM syscolumns JOIN sysobjects ON "
+       "SELECT sysobjects.name as table_name, syscolumns.name as column_name FROM syscolumns JOIN sysobjects "
+       "ON "
        "syscolumns.id=sysobjects.id"},
       {6, "SELECT table_name as table_name, column_name as column_name FROM information_schema.COLUMNS C"},
       {7, "SELECT name as table_name, sql as column_name FROM sqlite_master "},
       {10,
-       "SELECT relname as table_name, attname as column_name FROM pg_class, pg_attribute WHERE pg_class.oid = "
+       "SELECT relname as table_name, attname as column_name FROM pg_class, pg_attribute WHERE pg_class.oid "
+       "= "
        "attrelid  AND attnum > 0"},
       {11, "SELECT table_name as table_name, column_name as column_name FROM all_tab_columns "},
       {12, "SELECT table_name as table_name, column_name as column_name FROM all_tab_columns "},

@@ -27,20 +27,24 @@ XFileSpec With(const char* path, const std::function<void(XFileSpec&)>& change) 
 TEST(XFileSpec, PathRulesTable) {
   const SpecCase cases[] = {
       {"folder", [] { return XFileSpec(XString("/data/out/")); }, "/data/out/", true, ""},
-      {"file", [] { return XFileSpec(XString("/data/out/Students.pef")); }, "/data/out/Students.pef", false, "Students.pef"},
+      {"file", [] { return XFileSpec(XString("/data/out/Students.pef")); }, "/data/out/Students.pef", false,
+       "Students.pef"},
       {"bare.name", [] { return XFileSpec(XString("Students.pef")); }, "Students.pef", false, "Students.pef"},
       {"empty", [] { return XFileSpec(XString("")); }, "", true, ""},
       {"name.into.folder", [] { return With("/data/out/", [](XFileSpec& s) { s.SetName("Students.pef"); }); },
        "/data/out/Students.pef", false, "Students.pef"},
-      {"name.replaced", [] { return With("/a/x.txt", [](XFileSpec& s) { s.SetName("b.txt"); }); }, "/a/b.txt", false,
-       "b.txt"},
-      {"empty.name.leaves.folder", [] { return With("/a/x.txt", [](XFileSpec& s) { s.SetName(""); }); }, "/a/", true,
+      {"name.replaced", [] { return With("/a/x.txt", [](XFileSpec& s) { s.SetName("b.txt"); }); }, "/a/b.txt",
+       false, "b.txt"},
+      {"empty.name.leaves.folder", [] { return With("/a/x.txt", [](XFileSpec& s) { s.SetName(""); }); },
+       "/a/", true, ""},
+      {"name.without.slash", [] { return With("abc", [](XFileSpec& s) { s.SetName("x"); }); }, "abc/x", false,
+       "x"},
+      {"add.folder", [] { return With("/a/", [](XFileSpec& s) { s.AddFolder("sub"); }); }, "/a/sub/", true,
        ""},
-      {"name.without.slash", [] { return With("abc", [](XFileSpec& s) { s.SetName("x"); }); }, "abc/x", false, "x"},
-      {"add.folder", [] { return With("/a/", [](XFileSpec& s) { s.AddFolder("sub"); }); }, "/a/sub/", true, ""},
-      {"add.folder.over.file", [] { return With("/a/x.txt", [](XFileSpec& s) { s.AddFolder("sub"); }); }, "/a/sub/",
-       true, ""},
-      {"make.folder", [] { return With("/a/b", [](XFileSpec& s) { s.MakeFolderSpec(); }); }, "/a/b/", true, ""},
+      {"add.folder.over.file", [] { return With("/a/x.txt", [](XFileSpec& s) { s.AddFolder("sub"); }); },
+       "/a/sub/", true, ""},
+      {"make.folder", [] { return With("/a/b", [](XFileSpec& s) { s.MakeFolderSpec(); }); }, "/a/b/", true,
+       ""},
       {"make.folder.empty", [] { return With("", [](XFileSpec& s) { s.MakeFolderSpec(); }); }, "/", true, ""},
       {"parent.of.file", [] { return XFileSpec(XString("/a/b/c.txt")).Parent(); }, "/a/b/", true, ""},
       {"parent.of.folder", [] { return XFileSpec(XString("/a/b/")).Parent(); }, "/a/", true, ""},
@@ -162,6 +166,54 @@ TEST_F(XFileSpecDisk, DeleteMatchingIgnoresLetterCaseAndSparesFolders) {
   XFileSpec::DeleteMatching(SpecOf("imp/"), "");
   EXPECT_EQ(QDir(PathOf("imp").ToQString()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
             QStringList{"folder.pdu"});
+}
+
+// Putting a finished file in place under its final name: the only ways a name may change.
+TEST_F(XFileSpecDisk, RenameMovesAFileInOneStep) {
+  const struct {
+    const char* id;
+    bool targetExists;
+    bool replace;
+    bool renamed;  // false: XException, both files untouched
+  } cases[] = {
+      {"new.name", false, false, true},
+      {"new.name.replace.allowed", false, true, true},
+      {"existing.name.replaced", true, true, true},
+      {"existing.name.kept", true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    SpecOf("r/").Delete();
+    WriteBytes("r/part", "new");
+    if (c.targetExists) WriteBytes("r/final", "old");
+    const Thrown thrown = ExceptionOf([&] { SpecOf("r/part").RenameTo(SpecOf("r/final"), c.replace); });
+    if (c.renamed) {
+      EXPECT_EQ(thrown.message, "<no exception>");
+      EXPECT_EQ(ReadBytes("r/final"), QByteArray("new"));
+      EXPECT_FALSE(SpecOf("r/part").Exists());
+    } else {
+      EXPECT_EQ(thrown.message,
+                "Could not rename file: " + PathOf("r/part").ToStd() + " to: " + PathOf("r/final").ToStd());
+      EXPECT_EQ(thrown.code, EEXIST);
+      EXPECT_EQ(ReadBytes("r/final"), QByteArray("old"));
+      EXPECT_EQ(ReadBytes("r/part"), QByteArray("new"));
+    }
+  }
+}
+
+TEST_F(XFileSpecDisk, RenameOfAMissingFileFails) {
+  const Thrown thrown = ExceptionOf([this] { SpecOf("nothing").RenameTo(SpecOf("final"), false); });
+  EXPECT_EQ(thrown.code, ENOENT);
+  EXPECT_FALSE(SpecOf("final").Exists());
+}
+
+TEST_F(XFileSpecDisk, SyncFolderOfAFileOrAFolder) {
+  WriteBytes("s/file", "x");
+  EXPECT_NO_THROW(SpecOf("s/file").SyncFolder());
+  EXPECT_NO_THROW(SpecOf("s/").SyncFolder());
+  const Thrown thrown = ExceptionOf([this] { SpecOf("missing/file").SyncFolder(); });
+  EXPECT_EQ(thrown.message, "Could not sync folder: " + PathOf("missing/").ToStd());
+  EXPECT_EQ(thrown.code, ENOENT);
 }
 
 }  // namespace

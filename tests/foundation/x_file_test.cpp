@@ -75,6 +75,16 @@ TEST_F(XFileTest, ReadingAMissingFileCreatesItEmpty) {
   EXPECT_TRUE(SpecOf("sub/missing.txt").Exists());
 }
 
+TEST_F(XFileTest, SyncKeepsWhatWasWritten) {
+  XFile file;
+  file.Open(SpecOf("synced.txt"), XFile::kModeWrite);
+  file.Write("line\r\n");
+  file.Sync();
+  file.Write("more");
+  file.Close();
+  EXPECT_EQ(ReadBytes("synced.txt"), QByteArray("line\r\nmore"));
+}
+
 TEST_F(XFileTest, FailuresCarryTheDocumentedMessagesAndErrno) {
   WriteBytes("plain.txt", "x");
   const XString blocked = PathOf("plain.txt/inner.txt");
@@ -90,7 +100,11 @@ TEST_F(XFileTest, FailuresCarryTheDocumentedMessagesAndErrno) {
   EXPECT_EQ(thrown.message, "Error writing to file: " + PathOf("closed.txt").ToStd());
   EXPECT_EQ(thrown.code, EBADF);
   char c;
-  EXPECT_EQ(ExceptionOf([&] { closed.Read(&c, 1); }).message, "Error reading from file: " + PathOf("closed.txt").ToStd());
+  EXPECT_EQ(ExceptionOf([&] { closed.Read(&c, 1); }).message,
+            "Error reading from file: " + PathOf("closed.txt").ToStd());
+  thrown = ExceptionOf([&] { closed.Sync(); });
+  EXPECT_EQ(thrown.message, "Error syncing file: " + PathOf("closed.txt").ToStd());
+  EXPECT_EQ(thrown.code, EBADF);
   XFile reader;
   reader.Open(SpecOf("plain.txt"), XFile::kModeRead);
   EXPECT_EQ(ExceptionOf([&] { reader.Seek(-5, XFile::Origin::kStart); }).message,

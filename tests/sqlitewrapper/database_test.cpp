@@ -72,6 +72,20 @@ TEST_F(DatabaseTest, ExecuteCountsRowsOfTheLastChange) {
   }
 }
 
+TEST_F(DatabaseTest, InTransactionFollowsBeginCommitAndRollback) {
+  EXPECT_FALSE(db_.InTransaction()) << "closed";
+  OpenFresh();
+  EXPECT_FALSE(db_.InTransaction());
+  db_.Execute("begin transaction");
+  EXPECT_TRUE(db_.InTransaction());
+  db_.Execute("UPDATE t SET v='9'");
+  db_.Execute("commit transaction");
+  EXPECT_FALSE(db_.InTransaction());
+  db_.Execute("begin transaction");
+  db_.Execute("rollback transaction");
+  EXPECT_FALSE(db_.InTransaction());
+}
+
 TEST_F(DatabaseTest, ExecuteFailuresCarrySqliteMessageTwice) {
   OpenFresh();
   struct Case {
@@ -86,9 +100,11 @@ TEST_F(DatabaseTest, ExecuteFailuresCarrySqliteMessageTwice) {
       {"syntax", "INSERT INTO", "Sql Error: incomplete input (incomplete input) (sqlite::Database::Execute)",
        SQLITE_ERROR},
       {"missing_table", "DELETE FROM nowhere",
-       "Sql Error: no such table: nowhere (no such table: nowhere) (sqlite::Database::Execute)", SQLITE_ERROR},
+       "Sql Error: no such table: nowhere (no such table: nowhere) (sqlite::Database::Execute)",
+       SQLITE_ERROR},
       {"type_mismatch", "CREATE TABLE s (i INTEGER) STRICT; INSERT INTO s VALUES ('x')",
-       "Sql Error: cannot store TEXT value in INTEGER column s.i (cannot store TEXT value in INTEGER column s.i) "
+       "Sql Error: cannot store TEXT value in INTEGER column s.i (cannot store TEXT value in INTEGER column "
+       "s.i) "
        "(sqlite::Database::Execute)",
        SQLITE_CONSTRAINT_DATATYPE},
   };
