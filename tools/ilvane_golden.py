@@ -223,6 +223,23 @@ ABS = _rows(
     ("CD", "AB", "TI", "TY", "SC", "DEL"),
     ("A", "ABS", "Absent - Unverified", 1, 1, 0),
     ("A", "ABS", "Absent - Unverified", 1, 2, 0),
+    # Attendance codes: one of each type the bridge knows (1 above, 2-6, 8, 9) for school 1.
+    ("E", "EXC", "Excused Absence", 2, 1, 0),
+    ("U", "UNX", "Unexcused Absence", 3, 1, 0),
+    ("S", "SCH", "School Activity", 4, 1, 0),
+    ("T", "TDY", "Tardy", 5, 1, 0),
+    ("K", "INS", "In-School Suspension", 6, 1, 0),
+    ("L", "LTE", "Late - Excused", 8, 1, 0),
+    ("X", "TRU", "Tardy over 30 minutes", 9, 1, 0),
+    # Type 7 and no type at all: the bridge does not know them, so all three flags stay empty.
+    ("N", "NRS", "Nurse Visit", 7, 1, 0),
+    ("Q", "NUL", "No Type", None, 1, 0),
+    # A tab inside the description: text values lose their tabs.
+    ("H", "HLF", "Half\tDay", 1, 1, 0),
+    # Deleted, district-wide (SC 0) and school 2's own: none of them in school 1's file.
+    ("Z", "OLD", "Retired code", 1, 1, 1),
+    ("D", "DST", "District Code", 1, 0, 0),
+    ("B", "BUS", "Bus Late", 5, 2, 0),
 )
 
 
@@ -411,10 +428,50 @@ FEE = _rows(
 STUDENT_RECORDS = dict(MED=MED, MHS=MHS, IMM=IMM, ADS=ADS, GRD=GRD, GRP=GRP, FEE=FEE)
 
 
+def _attendance(sn, dt, dts, sc=1, deleted=0, al="", **periods):
+    """An ATT row: the daily code AL and the period codes given as A0="..." to A9="..."."""
+    row = dict(SN=sn, DT=dt, AL=al, DTS=dts, SC=sc, DEL=deleted)
+    row.update({"A%d" % n: periods.get("A%d" % n, "") for n in range(10)})
+    return row
+
+
+# Attendance, read by its change stamp DTS on 13 December 2026: school 1's windows run from
+# its first school day, 17 August, to the end of 13 December (the window ends on the 14th).
+ATT = [
+    # Absent all day: the daily code and six period codes.
+    _attendance(101, "2026-09-08", "2026-09-08 08:10:00", al="A", A1="A", A2="A", A3="A", A4="A", A5="A", A6="A"),
+    # Tardy to period 2 only: no daily line.
+    _attendance(101, "2026-10-05", "2026-10-05 09:05:00", A2="T"),
+    # Periods 0 and 9, the first and the last.
+    _attendance(102, "2026-11-02", "2026-11-02 07:45:00", al="E", A0="E", A9="E"),
+    # The first school day, stamped early that morning: inside the first window.
+    _attendance(105, "2026-08-17", "2026-08-17 07:30:00", al="U", A1="U"),
+    # Stamped this morning: the last window ends tomorrow, so it is read.
+    _attendance(101, "2026-12-13", "2026-12-13 08:05:00", A3="L"),
+    # A code stored with a blank before it is read trimmed.
+    _attendance(105, "2026-10-06", "2026-10-06 10:00:00", A7=" L"),
+    # Corrected on the 14th at 09:00: after today's last window, so the next run reads it.
+    _attendance(101, "2026-12-11", "2026-12-14 09:00:00", al="U"),
+    # Students the run does not export: left before today (103), deleted (104), left today (106).
+    _attendance(103, "2026-09-08", "2026-09-08 08:00:00", al="A"),
+    _attendance(104, "2026-09-08", "2026-09-08 08:00:00", al="A"),
+    _attendance(106, "2026-09-09", "2026-09-09 08:00:00", al="A"),
+    # A row marked deleted before any export: nothing to take back.
+    _attendance(101, "2026-09-15", "2026-09-15 08:00:00", deleted=1, al="K"),
+    # Kept by school 2 for a student of school 1.
+    _attendance(101, "2026-09-16", "2026-09-16 08:00:00", sc=2, al="S"),
+    # Stamped before school 1's first day, and never stamped at all.
+    _attendance(102, "2026-08-10", "2026-08-10 08:00:00", al="A"),
+    _attendance(102, "2026-09-21", None, al="E"),
+    # School 2.
+    _attendance(201, "2026-08-11", "2026-08-11 08:00:00", sc=2, al="A"),
+]
+
+
 def golden_tables(table_names):
     """Every table of the layout as {table: [row dict]}; tables this module does not fill
     stay empty."""
     filled = dict(LOC=LOC, STU=STU, CON=CON, LKR=LKR, SUP=SUP, SEC=SEC, TCH=TCH, STF=STF, COD=COD, DAY=DAY,
-                  TRM=TRM, CRS=CRS, MST=MST, ABS=ABS)
+                  TRM=TRM, CRS=CRS, MST=MST, ABS=ABS, ATT=ATT)
     filled.update(STUDENT_RECORDS)
     return {name: [dict(row) for row in filled.get(name, [])] for name in table_names}

@@ -295,6 +295,36 @@ class ExpEngine : public ODBCExpEngineBase {
   //! The labels of the mark columns M1 to M12, set by the grades step.
   XString m_GradingPeriodLabels[12];
 
+  // Attendance exports.
+  //! One attendance kind: its cache table, the file column of its time frames and how many
+  //! code fields of ATT it reads (see attendance_reading.cpp).
+  struct AttendanceKind;
+  //! The ATT fields one reading of a kind takes its values from.
+  struct AttendanceFields;
+  void ExportAttendanceCodes();
+  //! AttCodeTardy, AttCodeAbs or AttCodeExcused (constant "0", "1" or "2") of the TY type.
+  XString RuleAttendanceType(const BoundColumn& column);
+  //! Reads period, then daily attendance into the cache: by time stamp when ATT has DTS,
+  //! else through the cache. Nothing when ATT is missing.
+  void StartAttendanceExtracts();
+  //! Reads one kind window by window into the cache. Throws XException when a code read
+  //! cannot be recorded, so that the run does not move its update date past it.
+  void ReadAttendance(const AttendanceKind& kind, bool cacheMode);
+  //! The window loop of ReadAttendance over the query it described: every code of the
+  //! included students' records into the cache, in one cache transaction.
+  void ReadAttendanceWindows(const AttendanceKind& kind, bool cacheMode, const AttendanceFields& fields);
+  //! Daily and period attendance from the cache into the update file; the old codes they set
+  //! are held until the update file is in place (see EndUpdate).
+  void ExportCachedAttendance();
+  void CreateStudentDailyAttendanceFromDB();
+  void CreateStudentPeriodAttendanceFromDB();
+  //! One header's pass of a kind: the changed cache rows into the update file. Answers true
+  //! when every old-code update of the pass succeeded.
+  bool ExportCachedRows(const AttendanceKind& kind, const XString& header);
+  //! The header names whose passes the daily and the period export make.
+  std::vector<XString> m_DailyHeaders{XString("AttTimeFrameRef")};
+  std::vector<XString> m_PeriodHeaders;
+
   // Import and update bracket steps.
   void StartImportStep();
   void FinishImportStep();

@@ -40,7 +40,7 @@ const std::vector<ExpEngine::Step>& ExpEngine::DemographicSteps() {
       {"Sections", &ExpEngine::ExportSections, nullptr},
       {"Sports", &ExpEngine::ExportSports, nullptr},
       {"Student Parking", &ExpEngine::ExportStudentParking, nullptr},
-      {"Attendance Codes", nullptr, nullptr},
+      {"Attendance Codes", &ExpEngine::ExportAttendanceCodes, nullptr},
       {"Grade Comments", &ExpEngine::ExportGradeComments, nullptr},
       {"Student Demographics", &ExpEngine::ExportStudentDemographics, nullptr},
       {"Student Locker", &ExpEngine::ExportStudentLockers, nullptr},
@@ -75,8 +75,8 @@ const std::vector<ExpEngine::Step>& ExpEngine::AttendanceSteps() {
       {"Open Update File", &ExpEngine::StartUpdateStep, nullptr},
       {"School Dates", &ExpEngine::CalculateSchoolDates, nullptr},
       {"Included Calendar List", &ExpEngine::LoadIncludedCalendarList, nullptr},
-      {"Attendance By Time Stamp", nullptr, nullptr},
-      {"Attendance Through Cache", nullptr, nullptr},
+      {"Attendance By Time Stamp", &ExpEngine::StartAttendanceExtracts, nullptr},
+      {"Attendance Through Cache", &ExpEngine::ExportCachedAttendance, nullptr},
       {"Close Update File", &ExpEngine::EndUpdateStep, nullptr},
   };
   return steps;

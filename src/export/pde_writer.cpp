@@ -61,6 +61,8 @@ PDEWriter::~PDEWriter() {
     const XString now = XDateTime::Now().Format("dd/mm/yyyy|hh:nn:ss");
     Log(7, now + " PDE Writer Desctructor start");
     ClearHeaders();
+    // An update file that never got its name is of no use to anyone.
+    if (!m_UpdatePart.IsEmpty()) m_UpdatePart.Delete();
     Log(7, now + " PDE Writer Destructor end");
   } catch (...) {
     // Nothing may leave a destructor; the log is best effort here.
@@ -78,7 +80,8 @@ void PDEWriter::StartTable(const XString& displayName, const XString& fileName, 
   ClearColumns();
 }
 
-void PDEWriter::AddColumn(ODBCField* sourceField, const XString& text, ColumnFormatter formatter, int32_t command) {
+void PDEWriter::AddColumn(ODBCField* sourceField, const XString& text, ColumnFormatter formatter,
+                          int32_t command) {
   m_Columns.push_back(SISExpColumn{sourceField, text, std::move(formatter), command});
 }
 
@@ -148,7 +151,8 @@ void PDEWriter::WriteRecordLines(XTextFile& file, bool firstRecord) {
         break;
     }
     if (firstRecord) {
-      Log(8, XString::Printf("Wrote Default Value Command %d for ", static_cast<int>(column.command)) + fieldName);
+      Log(8, XString::Printf("Wrote Default Value Command %d for ", static_cast<int>(column.command)) +
+                 fieldName);
       Log(8, "Wrote the value = " + column.text);
     }
   }
@@ -216,7 +220,8 @@ int32_t PDEWriter::WriteTable(RecordFilter filter, const XString& firstLine, con
     CloseAfterFailure(tableFile);
     Log(8, XString::Printf("Error writing line= %d", static_cast<int>(count)));
     const XString where = " while writing file [" + m_TableName + "] with query: " + BuildQuery();
-    LogAndThrow(2, reason ? "Failed with error [" + *reason + "]" + where : "Failed with unknown error" + where);
+    LogAndThrow(2,
+                reason ? "Failed with error [" + *reason + "]" + where : "Failed with unknown error" + where);
   }
   Log(8, "Wrote " + m_TableFileName);
   return count;
@@ -259,18 +264,31 @@ int32_t PDEWriter::WriteGeneratedTable(int32_t rows, RecordFilter filter) {
     const std::optional<XString> reason = CurrentFailureText();
     CloseAfterFailure(tableFile);
     const XString where = " while writing file: " + m_TableFileName;
-    LogAndThrow(2, reason ? "Failed with error [" + *reason + "]" + where : "Failed with unknown error" + where);
+    LogAndThrow(2,
+                reason ? "Failed with error [" + *reason + "]" + where : "Failed with unknown error" + where);
   }
   return written;
 }
 
 // ---- Record hooks: no database below this class -------------------------------
 
-bool PDEWriter::OpenTable(bool /*retry*/) { return false; }
-bool PDEWriter::GetFirstRecord() { return false; }
-bool PDEWriter::GetNextRecord() { return false; }
-int32_t PDEWriter::GetRecordCount() { return 0; }
-XString PDEWriter::BuildQuery() { return XString(); }
+bool PDEWriter::OpenTable(bool /*retry*/) {
+  return false;
+}
+bool PDEWriter::GetFirstRecord() {
+  return false;
+}
+bool PDEWriter::GetNextRecord() {
+  return false;
+}
+int32_t PDEWriter::GetRecordCount() {
+  return 0;
+}
+XString PDEWriter::BuildQuery() {
+  return XString();
+}
 void PDEWriter::CloseQuery() {}
-XString PDEWriter::FieldName(const ODBCField* /*field*/) const { return XString(); }
+XString PDEWriter::FieldName(const ODBCField* /*field*/) const {
+  return XString();
+}
 void PDEWriter::ColumnHook(ODBCField* /*field*/) {}

@@ -109,11 +109,30 @@ class PDEWriter : public BridgeTaskBase {
   //! End of a full export: writes the import index and the custom-field configuration
   //! files. Throws XException on file errors and for a deprecated pragma.
   void FinishImport();
-  //! Start of an update export: opens "Update <stamp>.PDU" in the import folder through
-  //! file (kept until EndUpdate) and writes its header and pragmas. Throws XException.
+  //! Start of an update export: opens the update file through file (kept until EndUpdate)
+  //! and writes its header and pragmas. The file is written as "Update <stamp>.PDU.part",
+  //! which the importer never reads; EndUpdate gives it its name. Throws XException.
   void StartUpdate(XTextFile& file);
-  //! End of an update export: writes the timing block and closes the update file.
+  //! End of an update export: writes the timing block, writes the file through to the disk
+  //! and renames it "Update <stamp>.PDU" (never over an existing file), then commits the
+  //! old codes held by HoldExportedCodes. Nothing when no update file is open. Throws
+  //! XException on file and cache errors; the held old codes are then not committed.
   void EndUpdate();
+  //! Starts the cache transaction that holds the old codes the attendance export sets until
+  //! EndUpdate has put the update file in place, so that a run stopped before that keeps
+  //! none of them and exports the same rows again. Nothing when the cache is closed or a
+  //! transaction is already held. Throws XException when the cache refuses.
+  void HoldExportedCodes();
+  //! True while the transaction begun by HoldExportedCodes is open (SQLite ends it by
+  //! itself after some errors; later changes would then be kept at once).
+  bool ExportedCodesHeld() const;
+  //! The open update file, or null outside StartUpdate ... EndUpdate.
+  XTextFile* UpdateFile() const { return m_UpdateFile; }
+  //! The name of the update file being written, while it is not complete.
+  static XString UnfinishedUpdateName(const XString& stamp) { return "Update " + stamp + ".PDU.part"; }
+  //! Removes unfinished update files and run configurations that a stopped run left in the
+  //! import folder (each logged at level 8). Never throws.
+  void RemoveUnfinishedFiles();
   //! True between StartUpdate and the next StartImport.
   bool UpdateMode() const { return m_UpdateMode; }
   //! Saves the run configuration, releases the headers, logs "Export complete." and
@@ -159,7 +178,7 @@ class PDEWriter : public BridgeTaskBase {
   //! Writes "SchoolConfig.xml" in the import folder. Throws XException on file errors.
   void SaveBridgeConfig();
 
- // ---- Attendance cache (see AttendanceCache) -----------------------------
+  // ---- Attendance cache (see AttendanceCache) -----------------------------
 
   //! The cache, for the engine's own statements.
   AttendanceCache& Attendance();
@@ -174,14 +193,14 @@ class PDEWriter : public BridgeTaskBase {
   void StartAttTable(const XString& kind, bool cacheMode);
   //! Records one code read; answers the rows changed or -1 after a logged failure.
   int32_t UpdateRow(const XString& kind, const XString& stdKey, const XDate& date, const XString& timeFrame,
-                    const XString& header, const XString& oldCode, const XString& newCode, const XString& reason,
-                    const XString& excused, const XString& absent, const XString& tardy, const XString& truant,
-                    const XString& discipline);
+                    const XString& header, const XString& oldCode, const XString& newCode,
+                    const XString& reason, const XString& excused, const XString& absent,
+                    const XString& tardy, const XString& truant, const XString& discipline);
   //! Inserts one cache row; answers the rows inserted or -1 after a logged failure.
   int32_t InsertRow(const XString& kind, const XString& stdKey, const XDate& date, const XString& timeFrame,
-                    const XString& header, const XString& oldCode, const XString& newCode, const XString& reason,
-                    const XString& excused, const XString& absent, const XString& tardy, const XString& truant,
-                    const XString& discipline);
+                    const XString& header, const XString& oldCode, const XString& newCode,
+                    const XString& reason, const XString& excused, const XString& absent,
+                    const XString& tardy, const XString& truant, const XString& discipline);
   //! True when database holds the table name.
   bool TableExists(sqlite::Database& database, const XString& name);
   //! True when the cached table name is older than 12 hours or its time stamp is unknown.
@@ -208,6 +227,10 @@ class PDEWriter : public BridgeTaskBase {
 
   bool m_UpdateMode = false;
   XTextFile* m_UpdateFile = nullptr;
+  // The update file while it is written, and the name it gets when complete.
+  XFileSpec m_UpdatePart;
+  XFileSpec m_UpdateTarget;
+  bool m_HoldingExportedCodes = false;
   XDateTime m_StartTime;
 
   PDESettings m_Settings;

@@ -35,6 +35,7 @@ XString FailureText() {
 
 void PDEWriter::StartPDEWriter() {
   Log(7, "Starting PDE Writer");
+  RemoveUnfinishedFiles();
   m_GlobalFolder = SchoolConfig::ReadGlobalFolder(m_ImportFolder);
   if (BridgeConfigChanged()) {
     Log(7, "Bridge Configuration Changed.");
@@ -88,9 +89,14 @@ void PDEWriter::WriteIndexFile() {
 void PDEWriter::StartUpdate(XTextFile& file) {
   m_UpdateMode = true;
   m_StartTime = XDateTime::Now();
-  XFileSpec spec(m_ImportFolder);
-  spec.SetName("Update " + m_StartTime.Format("YYYYMMDDHHNNSS") + ".PDU");
-  file.Open(spec, XFile::kModeWrite);
+  const XString stamp = m_StartTime.Format("YYYYMMDDHHNNSS");
+  m_UpdateTarget = m_ImportFolder;
+  m_UpdateTarget.SetName("Update " + stamp + ".PDU");
+  // The importer picks up every ".PDU" it finds; under its own name a file still being
+  // written could be read half-way, or stay half-written after a crash.
+  m_UpdatePart = m_ImportFolder;
+  m_UpdatePart.SetName(UnfinishedUpdateName(stamp));
+  file.Open(m_UpdatePart, XFile::kModeWrite);
   m_UpdateFile = &file;
   file.Write(PDEFileHeader::HeaderBlock(m_AppInfo, m_CustomFieldLists));
   file.Write(PDEFileHeader::UpdatePragma(m_StartTime));
@@ -105,7 +111,49 @@ void PDEWriter::EndUpdate() {
   XTextFile* file = m_UpdateFile;
   m_UpdateFile = nullptr;
   file->Write(PDEFileHeader::TimingBlock(m_StartTime, XDateTime::Now()));
+  // On the disk in whole before it gets its name, and the name on the disk before the
+  // cache forgets what it holds: a crash at any point leaves either no update file and
+  // the rows still to export, or the whole file and at worst rows exported twice.
+  file->Sync();
   file->Close();
+  // A second run within the same second must not replace a file the importer has not read.
+  m_UpdatePart.RenameTo(m_UpdateTarget, false);
+  m_UpdatePart = XFileSpec();
+  m_UpdateTarget.SyncFolder();
+  if (m_HoldingExportedCodes) {
+    m_HoldingExportedCodes = false;
+    // SQLite may have ended the transaction after an error; what it undid is exported again.
+    if (m_Attendance.Db().InTransaction()) m_Attendance.Db().Execute("commit transaction");
+  }
+}
+
+void PDEWriter::HoldExportedCodes() {
+  sqlite::Database& db = m_Attendance.Db();
+  if (!db.IsOpen() || m_HoldingExportedCodes) return;
+  db.Execute("begin transaction");
+  m_HoldingExportedCodes = true;
+}
+
+bool PDEWriter::ExportedCodesHeld() const {
+  return m_HoldingExportedCodes && m_Attendance.Db().InTransaction();
+}
+
+void PDEWriter::RemoveUnfinishedFiles() {
+  const XString patterns[] = {UnfinishedUpdateName("*"),
+                              XString(SchoolConfig::kFileName) + SchoolConfig::kPartSuffix};
+  for (const XString& pattern : patterns) {
+    try {
+      XFolderIterator entries(m_ImportFolder, pattern, 0);
+      XFileSpec entry;
+      for (bool more = entries.First(entry); more; more = entries.Next(entry)) {
+        entry.Delete();
+        Log(8, "Removed unfinished file: " + entry.Name());
+      }
+    } catch (const XException& e) {
+      // A file that stays is never read; it goes at a later start.
+      Log(8, e.Message());
+    }
+  }
 }
 
 void PDEWriter::ExportComplete() {
@@ -182,7 +230,8 @@ void PDEWriter::DeleteUpdateFilesSteps(const XFileSpec& folder) {
   }
   m_Attendance.SetImportFolder(spec);
   m_Attendance.DeleteDatabase();
-  if (!m_GlobalFolder.IsEmpty() && m_GlobalFolder.Exists() && m_Attendance.SetAttendanceDatabase(m_GlobalFolder)) {
+  if (!m_GlobalFolder.IsEmpty() && m_GlobalFolder.Exists() &&
+      m_Attendance.SetAttendanceDatabase(m_GlobalFolder)) {
     m_Attendance.DropTable("PERIOD_ATT");
     m_Attendance.DropTable("DAILY_ATT");
   }
@@ -211,9 +260,13 @@ BridgeConfigValues PDEWriter::CurrentConfigValues() const {
   return values;
 }
 
-bool PDEWriter::BridgeConfigChanged() { return m_SchoolConfig.Changed(m_ImportFolder, CurrentConfigValues(), *this); }
+bool PDEWriter::BridgeConfigChanged() {
+  return m_SchoolConfig.Changed(m_ImportFolder, CurrentConfigValues(), *this);
+}
 
-void PDEWriter::SaveBridgeConfig() { m_SchoolConfig.Save(m_ImportFolder, CurrentConfigValues()); }
+void PDEWriter::SaveBridgeConfig() {
+  m_SchoolConfig.Save(m_ImportFolder, CurrentConfigValues());
+}
 
 // ---- Attendance cache -------------------------------------------------------
 
@@ -223,9 +276,13 @@ AttendanceCache& PDEWriter::Attendance() {
   return m_Attendance;
 }
 
-bool PDEWriter::SetAttendanceDatabase(const XFileSpec& folder) { return Attendance().SetAttendanceDatabase(folder); }
+bool PDEWriter::SetAttendanceDatabase(const XFileSpec& folder) {
+  return Attendance().SetAttendanceDatabase(folder);
+}
 
-bool PDEWriter::CreateTable(const XString& kind) { return Attendance().CreateTable(kind); }
+bool PDEWriter::CreateTable(const XString& kind) {
+  return Attendance().CreateTable(kind);
+}
 
 void PDEWriter::BlankNewCodeInSQLiteDB(const XString& kind, const XDate& date) {
   Attendance().BlankNewCodeInSQLiteDB(kind, date);
@@ -242,28 +299,36 @@ void PDEWriter::StartAttTable(const XString& kind, bool cacheMode) {
   StartTable(start.title, start.fileName, 0);
 }
 
-int32_t PDEWriter::UpdateRow(const XString& kind, const XString& stdKey, const XDate& date, const XString& timeFrame,
-                             const XString& header, const XString& oldCode, const XString& newCode,
-                             const XString& reason, const XString& excused, const XString& absent,
-                             const XString& tardy, const XString& truant, const XString& discipline) {
-  return m_Attendance.UpdateRow(kind, stdKey, date, timeFrame, header, oldCode, newCode, reason, excused, absent,
-                                tardy, truant, discipline);
+int32_t PDEWriter::UpdateRow(const XString& kind, const XString& stdKey, const XDate& date,
+                             const XString& timeFrame, const XString& header, const XString& oldCode,
+                             const XString& newCode, const XString& reason, const XString& excused,
+                             const XString& absent, const XString& tardy, const XString& truant,
+                             const XString& discipline) {
+  return m_Attendance.UpdateRow(kind, stdKey, date, timeFrame, header, oldCode, newCode, reason, excused,
+                                absent, tardy, truant, discipline);
 }
 
-int32_t PDEWriter::InsertRow(const XString& kind, const XString& stdKey, const XDate& date, const XString& timeFrame,
-                             const XString& header, const XString& oldCode, const XString& newCode,
-                             const XString& reason, const XString& excused, const XString& absent,
-                             const XString& tardy, const XString& truant, const XString& discipline) {
-  return m_Attendance.InsertRow(kind, stdKey, date, timeFrame, header, oldCode, newCode, reason, excused, absent,
-                                tardy, truant, discipline);
+int32_t PDEWriter::InsertRow(const XString& kind, const XString& stdKey, const XDate& date,
+                             const XString& timeFrame, const XString& header, const XString& oldCode,
+                             const XString& newCode, const XString& reason, const XString& excused,
+                             const XString& absent, const XString& tardy, const XString& truant,
+                             const XString& discipline) {
+  return m_Attendance.InsertRow(kind, stdKey, date, timeFrame, header, oldCode, newCode, reason, excused,
+                                absent, tardy, truant, discipline);
 }
 
 bool PDEWriter::TableExists(sqlite::Database& database, const XString& name) {
   return m_Attendance.TableExists(database, name);
 }
 
-bool PDEWriter::CheckSQLiteUpdateDate(const XString& name) { return m_Attendance.CheckSQLiteUpdateDate(name); }
+bool PDEWriter::CheckSQLiteUpdateDate(const XString& name) {
+  return m_Attendance.CheckSQLiteUpdateDate(name);
+}
 
-void PDEWriter::DropTable(const XString& name) { m_Attendance.DropTable(name); }
+void PDEWriter::DropTable(const XString& name) {
+  m_Attendance.DropTable(name);
+}
 
-void PDEWriter::DeleteDatabase() { Attendance().DeleteDatabase(); }
+void PDEWriter::DeleteDatabase() {
+  Attendance().DeleteDatabase();
+}

@@ -47,11 +47,13 @@ const ComparedSetting kCompared[] = {
     {"SIS", "SISValue", "SIS Changed. Old=", &BridgeConfigValues::sis},
     {"LastSchoolYear", "LastSchoolYearValue", "Year Changed. Old=", &BridgeConfigValues::schoolYear},
     {"LastMasterFile", "LastMasterFileValue", "MasterFile Changed. Old=", &BridgeConfigValues::masterFile},
-    {"LastMasterFolder", "LastMasterFolderValue", "MasterFolder Changed. Old=", &BridgeConfigValues::masterFolder},
-    {"LastSecurityFile", "LastSecurityFileValue", "Security File Changed. Old=",
-     &BridgeConfigValues::securityFile},
+    {"LastMasterFolder", "LastMasterFolderValue",
+     "MasterFolder Changed. Old=", &BridgeConfigValues::masterFolder},
+    {"LastSecurityFile", "LastSecurityFileValue",
+     "Security File Changed. Old=", &BridgeConfigValues::securityFile},
     {"LastDSN", "LastDSNValue", "DSN Changed. Old=", &BridgeConfigValues::dsn},
-    {"LastBridgeVersion", "LastBridgeVersionValue", "Version Changed. Old=", &BridgeConfigValues::bridgeVersion},
+    {"LastBridgeVersion", "LastBridgeVersionValue",
+     "Version Changed. Old=", &BridgeConfigValues::bridgeVersion},
 };
 
 const Setting* FindSetting(const XString& element) {
@@ -154,7 +156,8 @@ bool SchoolConfig::Changed(XFileSpec importFolder, const BridgeConfigValues& cur
   bool changed = false;
   for (const SchoolConfigItem& item : m_Items) {
     for (const ComparedSetting& setting : kCompared) {
-      if (item.element.CompareNoCase(setting.element) != 0 || item.attribute.CompareNoCase(setting.attribute) != 0) {
+      if (item.element.CompareNoCase(setting.element) != 0 ||
+          item.attribute.CompareNoCase(setting.attribute) != 0) {
         continue;
       }
       const XString& now = current.*setting.current;
@@ -202,21 +205,30 @@ void SchoolConfig::Save(XFileSpec importFolder, const BridgeConfigValues& curren
   Put("OverlapInDays", "OverlapValue", current.overlapInDays);
   Put("LastBridgeLogLevel", "LastBridgeLogLevelValue", "7");
 
-  importFolder.SetName(kFileName);
+  // Written beside the file and put in its place when complete: a run stopped half-way
+  // would otherwise leave a file that reads as a changed configuration, and the next run
+  // would delete the update files the importer has not read yet.
+  XFileSpec file = importFolder;
+  file.SetName(kFileName);
+  XFileSpec part = importFolder;
+  part.SetName(XString(kFileName) + kPartSuffix);
   XXmlFile xml;
-  xml.Open(importFolder, kRoot);
+  xml.Open(part, kRoot);
   for (const SchoolConfigItem& item : m_Items) {
     xml.StartElement(item.element);
     xml.Attribute(item.attribute, item.value);
     xml.EndStartTag(true);
   }
-  xml.Close(kRoot);
+  xml.Close(kRoot, true);
+  part.RenameTo(file, true);
+  file.SyncFolder();
   m_Items.clear();
 }
 
 void SchoolConfig::Put(const XString& element, const XString& attribute, const XString& value) {
-  auto position = std::lower_bound(m_Items.begin(), m_Items.end(), element,
-                                   [](const SchoolConfigItem& item, const XString& name) { return item.element < name; });
+  auto position =
+      std::lower_bound(m_Items.begin(), m_Items.end(), element,
+                       [](const SchoolConfigItem& item, const XString& name) { return item.element < name; });
   if (position != m_Items.end() && position->element == element) {
     position->attribute = attribute;
     position->value = value;

@@ -55,6 +55,8 @@ class SchoolConfig {
  public:
   //! The file name inside the import folder.
   static constexpr const char* kFileName = "SchoolConfig.xml";
+  //! Ending of the file's name while Save writes it; the complete file then takes its name.
+  static constexpr const char* kPartSuffix = ".part";
   //! Number of settings a complete file holds.
   static constexpr int32_t kSettingCount = 14;
 
@@ -73,6 +75,7 @@ class SchoolConfig {
   //! compared value differs (ignoring case). Each difference is logged at level 7.
   bool Changed(XFileSpec importFolder, const BridgeConfigValues& current, LogSink& log);
   //! Puts the current values (dates one day back) and writes the file; empties the items.
+  //! The file is replaced in one step, so it is always the old or the new one in whole.
   //! Throws XException on file errors.
   void Save(XFileSpec importFolder, const BridgeConfigValues& current);
 

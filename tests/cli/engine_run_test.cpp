@@ -1,10 +1,12 @@
 // Whole extraction runs of the binary against the generated Ilvane database.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "support/bridge_process.h"
 #include "support/ilvane_db.h"
@@ -84,11 +86,28 @@ TEST_F(EngineRunTest, WholeRunWritesTheImportFolder) {
   EXPECT_EQ(progress.first(), "start_progress\t77");
   // Set-up steps, then the look-up tables, before any table file.
   const QStringList setup = {"inc_progress\tReading Calculate School Start/End Dates...",
-                             "inc_progress\tReading Check if using A/B Days...", "inc_progress\tReading AB Days..."};
-  EXPECT_EQ(progress.mid(1, setup.size() + kLookupLines.size()), setup + kLookupLines) << run.out.toStdString();
-  const QStringList expectedTail = {
-      "inc_progress\tReading Calculate School Start/End Dates...", "inc_progress\tReading Included Calendar List...",
-      "inc_progress\tReading Calendar...", "inc_progress\tExport complete.", "end_progress", "bridge_complete"};
+                             "inc_progress\tReading Check if using A/B Days...",
+                             "inc_progress\tReading AB Days..."};
+  EXPECT_EQ(progress.mid(1, setup.size() + kLookupLines.size()), setup + kLookupLines)
+      << run.out.toStdString();
+  QStringList expectedTail = {"inc_progress\tReading Calculate School Start/End Dates...",
+                              "inc_progress\tReading Included Calendar List...",
+                              "inc_progress\tReading Calendar..."};
+  // Attendance by time stamp from the first school day, a week at a time sharing the
+  // boundary day, the last window ending tomorrow: period attendance, then daily.
+  for (const char* kind : {"Period", "Daily"}) {
+    expectedTail << QStringLiteral("inc_progress\tReading Student %1 Attendance...").arg(kind);
+    for (QDate from(2026, 8, 17); from < QDate(2026, 12, 14); from = from.addDays(6)) {
+      const QDate to = std::min(from.addDays(6), QDate(2026, 12, 14));
+      expectedTail << QStringLiteral("inc_progress\tReading Student %1 Attendance (%2 to %3)...")
+                          .arg(kind, from.toString("MM/dd/yyyy"), to.toString("MM/dd/yyyy"));
+    }
+  }
+  expectedTail << "inc_progress\tReading Cached Daily Attendance..."
+               << "inc_progress\tReading Cached Period Attendance..."
+               << "inc_progress\tExport complete."
+               << "end_progress"
+               << "bridge_complete";
   EXPECT_EQ(progress.mid(progress.size() - expectedTail.size()), expectedTail) << run.out.toStdString();
   EXPECT_TRUE(run.outLines().contains("log\t7\t\tSchool Id: 1") || run.out.contains("School Id: 1"));
   EXPECT_TRUE(run.out.contains("SchoolType: High School")) << run.out.toStdString();
@@ -110,10 +129,12 @@ TEST_F(EngineRunTest, WholeRunWritesTheImportFolder) {
   }
   EXPECT_TRUE(config.contains(("<LastDSN LastDSNValue=\"" + IlvaneDb::get().dsn() + "\"/>\r\n").toUtf8()));
 
-  EXPECT_TRUE(readFileBytes(File(kStatusFile)).contains("\tSucceeded\tSucceeded")) << readFileBytes(File(kStatusFile)).toStdString();
+  EXPECT_TRUE(readFileBytes(File(kStatusFile)).contains("\tSucceeded\tSucceeded"))
+      << readFileBytes(File(kStatusFile)).toStdString();
   ASSERT_EQ(LogCopies().size(), 1);
   const QByteArray log = readFileBytes(File(LogCopies().first()));
-  EXPECT_TRUE(log.contains("Including Student ") || log.contains("Reading Fee Codes...")) << log.left(500).toStdString();
+  EXPECT_TRUE(log.contains("Including Student ") || log.contains("Reading Fee Codes..."))
+      << log.left(500).toStdString();
   EXPECT_FALSE(log.contains("s3cret"));
   EXPECT_FALSE(run.out.contains("s3cret"));
 }
@@ -132,18 +153,21 @@ TEST_F(EngineRunTest, DemographicSwitchLeavesOutAttendance) {
 
 struct FailedRunCase {
   const char* name;
-  const char* dsn;     // empty: the generated data source
+  const char* dsn;  // empty: the generated data source
   const char* school;
   const char* outLine;    // a line on standard output
   const char* errorLine;  // on standard error; empty for none
 };
-void PrintTo(const FailedRunCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailedRunCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EngineFailedRunTest : public EngineRunTest, public ::testing::WithParamInterface<FailedRunCase> {};
 
 TEST_P(EngineFailedRunTest, FailsWithoutClaimingSuccess) {
   const FailedRunCase& c = GetParam();
-  const BridgeRun run = Run(IlvaneDb::get(), {QStringLiteral("--school=") + QString::fromUtf8(c.school)}, c.dsn);
+  const BridgeRun run =
+      Run(IlvaneDb::get(), {QStringLiteral("--school=") + QString::fromUtf8(c.school)}, c.dsn);
   EXPECT_EQ(run.exitCode, 1);
   // Once: the reason of a failed run is logged a single time.
   EXPECT_EQ(run.out.count(QString::fromUtf8(c.outLine)), 1) << run.out.toStdString();
@@ -156,19 +180,20 @@ TEST_P(EngineFailedRunTest, FailsWithoutClaimingSuccess) {
   EXPECT_FALSE(progress.contains("inc_progress\tExport complete."));
   EXPECT_FALSE(QFile::exists(File(kIndexFile)));
   EXPECT_FALSE(ConfigSaved());
-  EXPECT_TRUE(readFileBytes(File(kStatusFile)).contains("\tFailed\t")) << readFileBytes(File(kStatusFile)).toStdString();
+  EXPECT_TRUE(readFileBytes(File(kStatusFile)).contains("\tFailed\t"))
+      << readFileBytes(File(kStatusFile)).toStdString();
   EXPECT_EQ(LogCopies().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, EngineFailedRunTest,
-    ::testing::Values(
-        FailedRunCase{"UnreachableSource", "NoSuchSource", "1", "Could not Execute bridge : Could not set database type",
-                      ""},
-        FailedRunCase{"SchoolNotANumber", "", "1 OR 1=1", "School Number must be a number: 1 OR 1=1",
-                      "error\tSchool Number Error\tSchool Number must be a number: 1 OR 1=1"},
-        FailedRunCase{"SchoolWithQuote", "", "1'", "School Number must be a number: 1'",
-                      "error\tSchool Number Error\tSchool Number must be a number: 1'"}),
+    ::testing::Values(FailedRunCase{"UnreachableSource", "NoSuchSource", "1",
+                                    "Could not Execute bridge : Could not set database type", ""},
+                      FailedRunCase{"SchoolNotANumber", "", "1 OR 1=1",
+                                    "School Number must be a number: 1 OR 1=1",
+                                    "error\tSchool Number Error\tSchool Number must be a number: 1 OR 1=1"},
+                      FailedRunCase{"SchoolWithQuote", "", "1'", "School Number must be a number: 1'",
+                                    "error\tSchool Number Error\tSchool Number must be a number: 1'"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A copy of the generated database with one column dropped, behind a data source of its own.
@@ -178,10 +203,11 @@ class EngineDamagedDbTest : public EngineRunTest {
     IlvaneDbOptions options;
     const IlvaneDb db = IlvaneDb::generate(options, folder.path() + "/db");
     QProcess python;
-    python.start("python3", {"-c",
-                             "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
-                             "c.execute('ALTER TABLE ' + sys.argv[2] + ' DROP COLUMN ' + sys.argv[3]); c.commit()",
-                             db.databasePath(), table, column});
+    python.start("python3",
+                 {"-c",
+                  "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
+                  "c.execute('ALTER TABLE ' + sys.argv[2] + ' DROP COLUMN ' + sys.argv[3]); c.commit()",
+                  db.databasePath(), table, column});
     python.waitForFinished();
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     return db;

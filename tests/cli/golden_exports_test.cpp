@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
@@ -141,6 +142,8 @@ TEST(GoldenExports, ImportIndexListsEachFileWithItsColumns) {
       {"Sports", "Sports.pef", "SecKey\tSecName\tSecStartDate\tSecEndDate\tSecType\tSecCalRef"},
       {"Student Parking", "StudentParking.pef",
        "StdKey\tStdParkPermit\tStdLicPlate\tStdLicPlate\tStdLicPlate"},
+      {"Attendance Codes", "AttCodes.pef",
+       "AttCodeKey\tAttCodeCode\tAttCodeDesc\tAttCodeTardy\tAttCodeAbs\tAttCodeExcused"},
       {"Grade Comments", "GradeComments.pef", "GrdScoreKey\tGrdScoreCode\tGrdScoreDesc"},
       {"Student Demographics", "Students.pef",
        "StdKey\tStdNum\tStdStateID\tStdPhotoID\tStdLastName\tStdMiddleName\tStdFirstName\tStdSex\tStdEthnicit"
@@ -320,6 +323,7 @@ TEST(GoldenExports, EveryStepAnnouncesItself) {
       "Reading Sections...",
       "Reading Sports...",
       "Reading Student Parking...",
+      "Reading Attendance Codes...",
       "Reading Grade Comments...",
       "Reading Student Demographics...",
       "Reading Student Locker...",
@@ -444,6 +448,60 @@ TEST(GoldenExports, FeeAccountsAreWrittenWithoutAFeeTable) {
   const GoldenRun& run = RunGolden("no-fees", "1");
   EXPECT_EQ(run.result.exitCode, 1);
   EXPECT_EQ(run.Bytes("FeeAccounts.pef"), "schl\tSCHL\tSchool Fees\r\nlunch\tLUNCH\tLunch Fees\r\n");
+}
+
+// Attendance exports.
+
+// The section of an update file that starts with the comment line "// " + title, up to and
+// without its end marker; empty when there is none.
+QByteArray UpdateSection(const QByteArray& update, const QByteArray& title) {
+  const qsizetype from = update.indexOf("// " + title + "\r\n");
+  if (from < 0) return {};
+  const qsizetype to = update.indexOf("*\r\n\r\n", from);
+  return to < 0 ? update.mid(from) : update.mid(from, to - from);
+}
+
+// The first run's update file: each attendance section as worked out by hand in
+// tests/fixtures/golden/school1/update/ (comment and column lines first, then the rows).
+TEST(GoldenExports, UpdateFileCarriesTheAttendanceOfTheWindow) {
+  const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.out.toStdString();
+  const QDir import(run.folder.path() + "/import");
+  const QStringList updates = import.entryList({"*.PDU"}, QDir::Files);
+  ASSERT_EQ(updates.size(), 1) << updates.join(", ").toStdString();
+  EXPECT_TRUE(QRegularExpression("^Update 20261213100\\d\\d\\d\\.PDU$").match(updates.first()).hasMatch())
+      << updates.first().toStdString();
+  EXPECT_TRUE(import.entryList({"*.part"}, QDir::Files).isEmpty());
+  const QByteArray update = run.Bytes(updates.first());
+  EXPECT_TRUE(update.endsWith("\r\n\r\n") && update.contains("//  Difference: ")) << "not complete";
+  const QDir expected(sourcePath("tests/fixtures/golden/school1/update"));
+  const QStringList files = expected.entryList({"*.txt"}, QDir::Files);
+  ASSERT_EQ(files.size(), 2);
+  for (const QString& file : files) {
+    const QByteArray want = readFileBytes(expected.filePath(file));
+    const QByteArray title = want.left(want.indexOf("\r\n")).mid(3);
+    const QByteArray got = UpdateSection(update, title);
+    ASSERT_FALSE(got.isEmpty()) << title.toStdString() << " has no section";
+    // Comment and column lines in place, the rows in any order.
+    const qsizetype headerEnd = want.indexOf("\r\n", want.indexOf("\r\n") + 2) + 2;
+    EXPECT_EQ(got.left(headerEnd), want.left(headerEnd)) << title.toStdString();
+    EXPECT_TRUE(SortedLines(got.mid(headerEnd)) == SortedLines(want.mid(headerEnd)))
+        << title.toStdString() << "\n--- written:\n"
+        << Show(SortedLines(got.mid(headerEnd))) << "--- expected:\n"
+        << Show(SortedLines(want.mid(headerEnd)));
+  }
+  // Read by time stamp; the period header list names no column, so the default one is taken.
+  EXPECT_TRUE(run.result.out.contains("\tStarting Attendance Extracts using TimeStamp...\n"));
+  EXPECT_TRUE(
+      run.LogCopy().contains("CreateStudentPeriodAttendanceFromDB: Either no data returned or No Period "
+                             "Timeframe header set, assuming AttPerRef\r\n"));
+}
+
+// An attendance type the bridge does not know is reported by each of its three columns.
+TEST(GoldenExports, UnknownAttendanceTypeIsLoggedByEachColumn) {
+  const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
+  EXPECT_EQ(run.result.out.count("\tA new Attendance Code has been found. Type = 7\n"), 3);
+  EXPECT_EQ(run.result.out.count("\tA new Attendance Code has been found. Type = \n"), 3);
 }
 
 }  // namespace
