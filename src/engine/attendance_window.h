@@ -6,7 +6,8 @@
 //!
 //! cursor: the date reading has reached (the run's update date; null on a first run).
 //! start, end: receive the window; start is null when the window is open towards the past.
-//! schoolStart, schoolEnd: the first and last calendar day of the school.
+//! schoolStart, schoolEnd: the first and last calendar day of the school; null (no calendar)
+//! counts as day 0 (1 January 1600).
 //! timeStampMode: the window is on the change time stamp, so the last one ends tomorrow and
 //! takes in every stamp of today.
 //!

@@ -15,10 +15,16 @@ QStringList splitLines(const QString& text) {
 }
 }  // namespace
 
-QStringList BridgeRun::outLines() const { return splitLines(out); }
-QStringList BridgeRun::errLines() const { return splitLines(err); }
+QStringList BridgeRun::outLines() const {
+  return splitLines(out);
+}
+QStringList BridgeRun::errLines() const {
+  return splitLines(err);
+}
 
-QString bridgeBinary() { return QStringLiteral(ILVANE_BRIDGE_BINARY); }
+QString bridgeBinary() {
+  return QStringLiteral(ILVANE_BRIDGE_BINARY);
+}
 
 QString sourcePath(const QString& relative) {
   return QStringLiteral(ILVANE_SOURCE_DIR) + "/" + relative;
@@ -46,14 +52,13 @@ BridgeRun runBridge(const QStringList& args, const BridgeRunOptions& options) {
   for (const QString& key : options.env.keys()) env.insert(key, options.env.value(key));
   p.setProcessEnvironment(env);
   if (!options.workingDir.isEmpty()) p.setWorkingDirectory(options.workingDir);
-  if (options.fakeTime.isEmpty()) {
-    p.start(bridgeBinary(), args);
-  } else {
+  QStringList command = options.wrapper;
+  command << bridgeBinary() << args;
+  if (!options.fakeTime.isEmpty()) {
     // faketime pins "today" for the whole process; "-f" keeps the clock running from there.
-    QStringList full{"-f", "@" + options.fakeTime, bridgeBinary()};
-    full += args;
-    p.start("faketime", full);
+    command = QStringList{"faketime", "-f", "@" + options.fakeTime} + command;
   }
+  p.start(command.first(), command.mid(1));
   p.closeWriteChannel();
   BridgeRun run;
   if (!p.waitForFinished(120000)) {

@@ -22,6 +22,8 @@ struct BridgeRunOptions {
   //! Extra environment entries (HOME, ODBCINI ...), added to a clean C-locale UTC environment.
   QProcessEnvironment env;
   QString workingDir;
+  //! A command the binary runs under (a tracer and its arguments), inside faketime; empty: none.
+  QStringList wrapper;
 };
 
 //! Runs build/ilvane-bridge with the arguments and waits (at most 120 s) for it to end.

@@ -63,6 +63,12 @@ constexpr char kQueryScript[] =
     "rows = db.execute(sys.argv[2]).fetchall()\n"
     "print(json.dumps([[None if v is None else str(v) for v in r] for r in rows]))\n";
 
+constexpr char kExecuteScript[] =
+    "import sqlite3, sys\n"
+    "db = sqlite3.connect(sys.argv[1])\n"
+    "db.executescript(sys.argv[2])\n"
+    "db.commit()\n";
+
 }  // namespace
 
 QString IlvaneDbOptions::key() const {
@@ -172,6 +178,13 @@ QList<QStringList> IlvaneDb::query(const QString& sql) const {
 QString IlvaneDb::scalar(const QString& sql) const {
   const QList<QStringList> rows = query(sql);
   return rows.isEmpty() || rows.first().isEmpty() ? QString() : rows.first().first();
+}
+
+void IlvaneDb::execute(const QString& sql) const {
+  const Finished f = runPython({"-c", kExecuteScript, database_, sql});
+  if (f.exitCode != 0) {
+    throw std::runtime_error(("statements failed: " + sql + "\n" + QString::fromUtf8(f.out)).toStdString());
+  }
 }
 
 }  // namespace ilvane::test

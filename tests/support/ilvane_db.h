@@ -82,6 +82,11 @@ class IlvaneDb {
   //! The first column of the first row of query(sql); a null QString when there is none.
   QString scalar(const QString& sql) const;
 
+  //! Runs SQL statements on the database file and commits them: a test's changes to the
+  //! SIS data between runs. Only for a database of generate(), never a shared one from
+  //! get(). Throws std::runtime_error when they fail.
+  void execute(const QString& sql) const;
+
  private:
   IlvaneDbOptions options_;
   QString dsn_;
