@@ -15,6 +15,7 @@ packages=(
   libgtest-dev googletest            # unit tests
   faketime                           # pins the date in end-to-end tests
   clang libclang-rt-14-dev           # sanitizer build and libFuzzer targets
+  strace                             # kills runs at chosen system calls in the crash tests
   python3                            # Ilvane test database generator
   groff-base                         # checks the manual page
 )

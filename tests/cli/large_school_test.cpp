@@ -152,6 +152,7 @@ TEST_F(LargeSchoolTest, EveryFileHoldsTheRowsTheDatabaseSelects) {
       {"StudentCndOutcome.pef",
        "SELECT COUNT(*) FROM ADS, STU WHERE STU.ID = ADS.PID AND ADS.DEL = 0 AND ADS.SC = 1 AND STU.SN IN (" +
            included + ")"},
+      {"AttCodes.pef", "SELECT COUNT(*) FROM ABS WHERE DEL = 0 AND SC = 1"},
   };
   for (const auto& c : cases) {
     const int expected = Count(c.sql);
