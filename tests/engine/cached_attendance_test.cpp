@@ -11,6 +11,9 @@
 
 #include "engine/exp_engine.h"
 #include "foundation/x_clock.h"
+#include "foundation/x_exception.h"
+#include "foundation/x_text_file.h"
+#include "sqlitewrapper/query.h"
 #include "sqlitewrapper/sqlite_test_util.h"
 #include "support/ilvane_db.h"
 
@@ -222,6 +225,60 @@ TEST_F(CachedAttendanceTest, WithoutAttendanceTableOrCacheBothKindsAreSkipped) {
   EXPECT_FALSE(QFile::exists(import + "Attendance/Attendance.db"));
   ASSERT_EQ(Updates().size(), 1);
   EXPECT_EQ(Lines("Cached Daily Attendance"), -1);
+}
+
+// The steps of an attendance run, opened to the test.
+class StepEngine : public ExpEngine {
+ public:
+  using ExpEngine::CalculateSchoolDates;
+  using ExpEngine::CreateStudentDailyAttendanceFromDB;
+  using ExpEngine::CreateStudentPeriodAttendanceFromDB;
+  using ExpEngine::LoadIncludedStudentList;
+  using ExpEngine::ReadRunParameters;
+  using ExpEngine::StartAttendanceExtracts;
+  using ExpEngine::StartUpdateStep;
+};
+
+// The count of an SQL query on the engine's own cache connection (which sees what it holds).
+int OwnCount(StepEngine& engine, const char* sql) {
+  sqlite::Query query(engine.Attendance().Db(), sql);
+  return query.Step() ? query.StringColumn("COUNT(*)").value_or("0").ToInt() : -1;
+}
+
+// The update file cannot be written while the rows are exported: the run ends, and not one
+// row is kept as exported, whatever the passes had marked before.
+TEST_F(CachedAttendanceTest, UpdateFileThatCannotBeWrittenEndsTheRun) {
+  ASSERT_TRUE(Run(9).result);
+  Cache("UPDATE DAILY_ATT SET oldcode = NULL; UPDATE PERIOD_ATT SET oldcode = NULL;");
+  XClock::SetFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+  {
+    StepEngine engine;
+    const QMap<QString, QString> parameters{
+        {"dsn", db->dsn()}, {"user", "reader"}, {"pwd", "s3cret"}, {"school", "1"}, {"path", import}};
+    engine.SetParameters(parameters);
+    ASSERT_TRUE(engine.SetPDEFolder(import));
+    engine.ReadRunParameters();
+    ASSERT_TRUE(engine.DetectDatabaseType(parameters));
+    // The same run configuration as the first run's, so the import folder is kept as it is.
+    engine.ConfigValues().schoolNumber = engine.SchoolId();
+    engine.ConfigValues().schoolYear = engine.SchoolYearText();
+    engine.ConfigValues().dsn = XString::FromQString(db->dsn());
+    engine.ConnectForRun(engine.MakeConnectionString(engine.SchoolId(), engine.SchoolYearText()), false);
+    engine.CalculateSchoolDates();
+    engine.LoadIncludedStudentList();
+    engine.StartUpdateStep();
+    engine.StartAttendanceExtracts();
+    // The daily rows go out and are marked, then the disk refuses the period section.
+    engine.HoldExportedCodes();
+    engine.CreateStudentDailyAttendanceFromDB();
+    EXPECT_GT(OwnCount(engine, "SELECT COUNT(*) FROM DAILY_ATT WHERE oldcode IS NOT NULL"), 0);
+    engine.UpdateFile()->Close();
+    EXPECT_THROW(engine.CreateStudentPeriodAttendanceFromDB(), XException);
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM DAILY_ATT WHERE oldcode IS NOT NULL"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PERIOD_ATT WHERE oldcode IS NOT NULL"), 0);
+  EXPECT_EQ(Updates().size(), 1) << "only the first run's";
+  EXPECT_TRUE(Leftovers().isEmpty());
 }
 
 }  // namespace

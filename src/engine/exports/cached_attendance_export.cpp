@@ -100,11 +100,6 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
   }
   XTextFile* out = UpdateFile();
   if (out == nullptr) LogAndThrow(2, "No update file is open");
-  try {
-    CurrentHeader()->WriteHeaderLines(*out);
-  } catch (const XException& e) {
-    throw UpdateFileFailure{e};
-  }
 
   const bool withDefault = header == kind.header;
   sqlite::Database& cache = Attendance().Db();
@@ -112,6 +107,11 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
   bool updatesFailed = false;
   XString lastUpdate;
   try {
+    try {
+      CurrentHeader()->WriteHeaderLines(*out);
+    } catch (const XException& e) {
+      throw UpdateFileFailure{e};
+    }
     try {
       Log(9, "Attendance Query: " +
                  ChangedRowsSql(kind.table, kind.frameColumn, withDefault, ("'" + header + "'").CStr()));
