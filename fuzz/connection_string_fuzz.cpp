@@ -9,6 +9,7 @@
 
 #include "dataaccess/connection_string_builder.h"
 #include "dataaccess/odbc_connect_target.h"
+#include "foundation/x_exception.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -74,11 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The SQL Server form: the password comes back whole, as a separate argument.
+  // A user name that would be taken apart wrongly is refused instead.
   if (!dsn.IsEmpty() && dsn.FindChar(';') == dsn.Length() && password.FindChar('\0') == password.Length()) {
-    const XString server = ConnectionStringBuilder::Build(5, dsn, user, password, XString(), sink);
-    const OdbcConnectTarget login = OdbcConnectTarget::Parse(server);
-    if (login.GetMethod() == OdbcConnectTarget::Method::SqlConnect) {
-      ILVANE_FUZZ_CHECK(login.Password() == password);
+    const bool refused = user.Find(";Password=") != XString::npos;
+    try {
+      const XString server = ConnectionStringBuilder::Build(5, dsn, user, password, XString(), sink);
+      ILVANE_FUZZ_CHECK(!refused);
+      const OdbcConnectTarget login = OdbcConnectTarget::Parse(server);
+      if (login.GetMethod() == OdbcConnectTarget::Method::SqlConnect) {
+        ILVANE_FUZZ_CHECK(login.User() == user && login.Password() == password);
+      }
+    } catch (const XException&) {
+      ILVANE_FUZZ_CHECK(refused);
     }
   }
   return 0;

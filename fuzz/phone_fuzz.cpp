@@ -17,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ILVANE_FUZZ_CHECK(complaint.Find(text.CStr()) != XString::npos || text.FindChar('\0') < text.Length());
   }
   const XString year = SchoolYearText(text);
-  // Either the key was understood ("YYYY-YYYY") or it comes back as it was.
-  ILVANE_FUZZ_CHECK(year == text || (year.Length() == 9 && year[4] == '-'));
+  // Either the key was understood (two years joined by "-") or it comes back as it was.
+  if (year != text) {
+    const int32_t dash = year.FindChar('-');
+    ILVANE_FUZZ_CHECK(dash > 0 && dash < year.Length() - 1);
+    ILVANE_FUZZ_CHECK(year.Left(dash).IsAllDigits() && year.From(dash + 1).IsAllDigits());
+  }
   return 0;
 }

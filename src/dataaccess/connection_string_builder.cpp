@@ -29,7 +29,7 @@ XString FolderOf(const XString& path) {
 }
 
 XString SqlServerString(const XString& source, const std::optional<XString>& user,
-                        const std::optional<XString>& password) {
+                        const std::optional<XString>& password, LogSink& sink) {
   XString dsn = source;
   XString database;
   const int32_t semicolon = source.FindChar(';');
@@ -37,6 +37,18 @@ XString SqlServerString(const XString& source, const std::optional<XString>& use
     dsn = source.Left(semicolon);
     database = source.From(semicolon + 1);
     database.Trim();
+  }
+  // The connection takes the string apart again at these markers, the password being
+  // the rest of it: a database name or user name holding them would hand the driver
+  // other credentials than the ones given.
+  const char* refusal = nullptr;
+  if (database.FindChar(';') < database.Length()) refusal = "The database name may not contain \";\".";
+  if (user.has_value() && user->Find(";Password=") != XString::npos) {
+    refusal = "The user name may not contain \";Password=\".";
+  }
+  if (refusal != nullptr) {
+    sink.Log(3, refusal, XString());
+    throw XException(refusal);
   }
   XString text = "Provider=MSDASQL;Persist Security Info=False;Data Source=" + dsn;
   if (!database.IsEmpty()) text += ";Database=" + database;
@@ -80,7 +92,7 @@ XString ConnectionStringBuilder::Build(int32_t type, const XString& source,
       sink.Log(8, "Build Connection String: Fox Pro DBF Driver", XString());
       return "Provider=VFPOLEDB.1;Data Source=" + source + ";Collating Sequence=MACHINE";
     case 5:
-      return SqlServerString(source, user, password);
+      return SqlServerString(source, user, password, sink);
     case 6:
       return "Data Source=" + source + ";User Id=" + user.value_or(XString()) +
              ";Password=" + password.value_or(XString()) + ";";

@@ -44,7 +44,9 @@ bool OdbcConnectTarget::ParseProviderForm(const XString& connectionString, OdbcC
   std::string_view dsn, database, user, password;
   // The data source name was cut at the first ";" when the string was built.
   if (!TakeValue(&text, "Data Source=", {";"}, &dsn)) return false;
-  const bool trusted = EndsWith(text, ";Trusted_Connection=yes");
+  // A password may end in these words too; only a string without a user is trusted.
+  const bool trusted =
+      EndsWith(text, ";Trusted_Connection=yes") && text.find(";User ID=") == std::string_view::npos;
   if (trusted) text = text.substr(0, text.size() - std::string_view(";Trusted_Connection=yes").size());
   TakeValue(&text, ";Database=",
             trusted ? std::initializer_list<std::string_view>{}

@@ -61,7 +61,7 @@ XString ValueTranslator::ToText(const OdbcValue& value) const {
     case OdbcValue::VT_BOOL:
       return XString(value.IntegerValue() != 0 ? "True" : "False");
     case OdbcValue::VT_DECIMAL:
-      if (IsOracleWholeNegative(value)) return XString(static_cast<int32_t>(value.DecimalValue()));
+      if (IsOracleWholeNegative(value)) return XString(TruncateToInt32(value.DecimalValue()));
       return TrimmedReal(value.DecimalValue());
     default:
       return XString();

@@ -186,7 +186,31 @@ bool AttendanceCache::SetAttendanceDatabase(const XFileSpec& folder) {
     log_.Log(8, "Tried to set: " + folder.Path() + " tried: " + spec.Path(), "SetAttendanceDatabase");
     return false;
   }
+  // SQLite reads the file only at the first statement. A damaged file would make every
+  // later statement fail one by one, each failure logged and passed over, and attendance
+  // would silently never be exported again: it is found out here instead.
+  try {
+    db_.Execute("SELECT COUNT(*) FROM sqlite_master");
+  } catch (const XException& e) {
+    unreadable_ = "The attendance cache cannot be read: " + spec.Path() + ": " + e.Message();
+    log_.Log(3, unreadable_, XString());
+    try {
+      db_.Close();
+    } catch (const XException&) {
+      // Nothing was written through it; the reason above is the one to report.
+    }
+    return false;
+  }
   return true;
+}
+
+void AttendanceCache::RequireOpen(const XFileSpec& folder) {
+  if (db_.IsOpen()) return;
+  unreadable_ = XString();
+  if (!SetAttendanceDatabase(folder)) {
+    throw XException(unreadable_.IsEmpty() ? XString("The attendance cache cannot be opened in: ") + folder.Path()
+                                           : unreadable_);
+  }
 }
 
 bool AttendanceCache::CreateTable(const XString& kind) {
@@ -222,7 +246,8 @@ AttendanceCache::TableStart AttendanceCache::StartAttTable(const XString& kind, 
                                                            const XString& storedOverlap) {
   currentKind_ = kind;
   log_.Log(7, "Start Attendance Table at: " + XDateTime::Now().Format("dd/mm/yyyy|hh:nn:ss") + " ", XString());
-  SetAttendanceDatabase(importFolder_);
+  // Codes read into a cache that is not there would be lost: the run stops instead.
+  RequireOpen(importFolder_);
   CreateTable(kind);
 
   TableStart start;

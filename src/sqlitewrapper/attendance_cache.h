@@ -53,6 +53,9 @@ class AttendanceCache {
   //! exist), creating the subfolder. Returns true when the cache is open afterwards; an
   //! already open cache stays in use. Failures creating the folder are thrown.
   bool SetAttendanceDatabase(const XFileSpec& folder);
+  //! Opens the cache below folder as SetAttendanceDatabase does unless it is open; throws
+  //! XException with the reason when it cannot be opened or read.
+  void RequireOpen(const XFileSpec& folder);
   //! Creates the table of kind ("DAILY_ATT" or "PERIOD_ATT"; other kinds: nothing). A failure
   //! (normally: the table exists) is logged at level 8. Always returns true.
   bool CreateTable(const XString& kind);
@@ -111,4 +114,6 @@ class AttendanceCache {
   XString currentKind_;
   // Prepared on first use and reused for the rest of the run: [kind][statement shape].
   std::array<std::array<std::unique_ptr<sqlite::Query>, 6>, 2> statements_;
+  //! Why the last SetAttendanceDatabase could not read the file; empty when it could.
+  XString unreadable_;
 };

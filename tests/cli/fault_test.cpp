@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -48,10 +49,14 @@ class FaultTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
+  // Each run of a test starts five minutes after the one before: runs in the same second
+  // would name the same update file, which is never overwritten.
+  QString NextTime() { return QString("2026-12-13 10:%1:00").arg(5 * runs_++, 2, 10, QLatin1Char('0')); }
+
   BridgeRun Run(const QString& importFolder, const QStringList& extra = {}, const IlvaneDb* db = nullptr) {
     const IlvaneDb& source = db ? *db : IlvaneDb::get();
     BridgeRunOptions options;
-    options.fakeTime = kToday;
+    options.fakeTime = NextTime();
     options.env = source.env();
     return runBridge(QStringList{"run", "--path=" + importFolder + "/", "--dsn=" + source.dsn(), "--user=reader",
                                  "--pwd=s3cret", "--school=1", "--logpath=" + folder.path() + "/log/"} +
@@ -75,6 +80,7 @@ class FaultTest : public ::testing::Test {
   }
 
   QTemporaryDir folder;
+  int runs_ = 0;
 };
 
 TEST_F(FaultTest, FullFileSystemFailsTheRunAndTheNextRunSucceeds) {
@@ -169,5 +175,65 @@ TEST_F(FaultTest, LockedDatabaseFailsTheRun) {
   ASSERT_TRUE(locker.waitForFinished(10000));
   ExpectSuccess(Run(import, {}, &db), import);
 }
+
+// The attendance cache of the import folder is damaged: the run fails without claiming
+// anything; once the damaged file is gone the next run builds a new cache.
+TEST_F(FaultTest, CorruptAttendanceCacheFailsTheRun) {
+  const QString import = folder.path() + "/import";
+  ExpectSuccess(Run(import), import);
+  const QString cache = import + "/Attendance/Attendance.db";
+  ASSERT_TRUE(QFile::exists(cache));
+  QFile file(cache);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QByteArray(8192, 'x'));
+  file.close();
+  const QStringList before = QDir(import).entryList({"*.PDU"}, QDir::Files);
+  const BridgeRun damaged = Run(import);
+  EXPECT_EQ(damaged.exitCode, 1) << damaged.out.right(2000).toStdString();
+  EXPECT_FALSE(damaged.outLines().contains("bridge_complete"));
+  EXPECT_TRUE(readFileBytes(import + "/" + kStatusFile).contains("\tFailed\tFailed on extraction."));
+  EXPECT_EQ(QDir(import).entryList({"*.PDU"}, QDir::Files), before) << "no update file may be published";
+  ASSERT_TRUE(QFile::remove(cache));
+  ExpectSuccess(Run(import), import);
+}
+
+// The SIS database stops answering in the middle of a run: its reads fail (a disk
+// error), or the file is gone when the run connects again.
+struct VanishCase {
+  const char* name;
+  const char* inject;
+};
+void PrintTo(const VanishCase& c, std::ostream* os) { *os << c.name; }
+
+class DatabaseFaultTest : public FaultTest, public ::testing::WithParamInterface<VanishCase> {};
+
+TEST_P(DatabaseFaultTest, FailsTheRunAndTheNextRunSucceeds) {
+  const QString strace = QStandardPaths::findExecutable("strace");
+  ASSERT_FALSE(strace.isEmpty()) << "strace is not installed; scripts/install-deps.sh installs it";
+  IlvaneDbOptions options;
+  options.students = 10;
+  const IlvaneDb db = IlvaneDb::generate(options, folder.path() + "/db");
+  const QString import = folder.path() + "/import";
+  BridgeRunOptions traced;
+  traced.fakeTime = NextTime();
+  traced.env = db.env();
+  // Only calls on the database file are counted and failed.
+  traced.wrapper = {strace, "-f", "-qq", "-o", "/dev/null", "-P", db.databasePath(), "-e",
+                    QString::fromLatin1(GetParam().inject)};
+  const BridgeRun failed =
+      runBridge({"run", "--path=" + import + "/", "--dsn=" + db.dsn(), "--user=reader", "--pwd=s3cret", "--school=1",
+                 "--logpath=" + folder.path() + "/log/"},
+                traced);
+  if (failed.err.contains("ptrace") || failed.err.contains("Operation not permitted")) {
+    GTEST_SKIP() << "this kernel or container does not let strace trace a process: " << failed.err.toStdString();
+  }
+  ExpectFailure(failed, import);
+  ExpectSuccess(Run(import, {}, &db), import);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DatabaseFaultTest,
+                         ::testing::Values(VanishCase{"ReadsFail", "inject=pread64:error=EIO:when=40+"},
+                                           VanishCase{"FileGone", "inject=openat:error=ENOENT:when=3+"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

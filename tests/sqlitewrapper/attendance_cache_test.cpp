@@ -301,24 +301,19 @@ TEST_F(AttendanceCacheTest, FileThatIsNotADatabase) {
   QDir(dir_.path()).mkpath("import/Attendance");
   const QByteArray junk = "Ilvane attendance export 2024\r\nnot an SQLite file\r\n";
   sqlitetest::WriteFile(CacheFile(), junk);
-  EXPECT_TRUE(cache_.SetAttendanceDatabase(import_));
-  cache_.CreateTable("DAILY_ATT");
-  cache_.BlankNewCodeInSQLiteDB("DAILY_ATT", XDate());
-  EXPECT_EQ(Read("DAILY_ATT", "S1", "2024-03-04", "DAY", "A"), -1);
-  EXPECT_FALSE(cache_.TableExists(cache_.Db(), "DAILY_ATT"));
-  EXPECT_TRUE(cache_.CheckSQLiteUpdateDate("DAILY_ATT"));
-  const std::string notADb = "Sql Error: file is not a database";
-  EXPECT_EQ(log_.entries,
-            (Lines{Entry(8, "Attendance: Create Table Failed: DAILY_ATT: " + notADb +
-                                " (file is not a database) (sqlite::Database::Execute)"),
-                   Entry(8, "Attendance::BlankNewCodeInSQLiteDB: " + notADb + " (failed) (sqlite::QueryImp::prepare)"),
-                   Entry(8, "Attendance: Update Row: UPDATE DAILY_ATT SET newcode='A', excused='', absent='', "
-                            "tardy='', truant='', discipline='' WHERE stdkey='S1' AND attdate='2024-03-04' AND "
-                            "timeframe='DAY' AND header='AttTimeFrameRef'"),
-                   Entry(8, "Attendance: Update Row: " + notADb + " (failed) (sqlite::QueryImp::prepare)"),
-                   Entry(8, "SQLite: Create Table Failed: DAILY_ATT: " + notADb + " (failed) (sqlite::QueryImp::prepare)"),
-                   Entry(8, "Check SQLite Update Date: " + notADb + " (failed) (sqlite::QueryImp::prepare)")}));
-  cache_.Db().Close();
+  // Found out when the cache is opened, not statement by statement later on.
+  EXPECT_FALSE(cache_.SetAttendanceDatabase(import_));
+  EXPECT_FALSE(cache_.Db().IsOpen());
+  const std::string reason = "The attendance cache cannot be read: " + CacheFile().toStdString() +
+                             ": Sql Error: file is not a database (file is not a database) (sqlite::Database::Execute)";
+  EXPECT_EQ(log_.entries, (Lines{Entry(3, reason)}));
+  // Reading attendance into it stops with the same reason.
+  try {
+    cache_.RequireOpen(import_);
+    ADD_FAILURE() << "RequireOpen accepted a file that is not a database";
+  } catch (const XException& e) {
+    EXPECT_EQ(e.Message().ToStd(), reason);
+  }
   EXPECT_EQ(sqlitetest::FileBytes(CacheFile()), junk);
 }
 

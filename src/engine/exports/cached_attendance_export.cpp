@@ -59,7 +59,7 @@ void ExpEngine::ExportCachedAttendance() {
   XFileSpec cacheFile = ImportFolder();
   cacheFile.AddFolder("Attendance");
   cacheFile.SetName("Attendance.db");
-  if (!Attendance().Db().IsOpen() && cacheFile.Exists()) SetAttendanceDatabase(ImportFolder());
+  if (!Attendance().Db().IsOpen() && cacheFile.Exists()) Attendance().RequireOpen(ImportFolder());
   HoldExportedCodes();
   CreateStudentDailyAttendanceFromDB();
   CreateStudentPeriodAttendanceFromDB();
