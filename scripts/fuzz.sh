@@ -18,7 +18,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-export ASAN_OPTIONS="detect_leaks=1:verify_asan_link_order=0"
+export ASAN_OPTIONS="detect_leaks=1:verify_asan_link_order=0:allocator_release_to_os_interval_ms=-1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 if [ ! -d build-asan ]; then

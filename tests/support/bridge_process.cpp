@@ -1,6 +1,7 @@
 #include "support/bridge_process.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace ilvane::test {
@@ -36,6 +37,15 @@ QByteArray readFileBytes(const QString& path) {
   return f.readAll();
 }
 
+QString fakeTimeLibrary() {
+  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/aarch64-linux-gnu/faketime",
+                          "/usr/lib/faketime", "/usr/local/lib/faketime"}) {
+    const QString lib = QString::fromLatin1(dir) + "/libfaketime.so.1";
+    if (QFileInfo::exists(lib)) return lib;
+  }
+  return "libfaketime.so.1";
+}
+
 BridgeRun runBridge(const QStringList& args, const BridgeRunOptions& options) {
   QProcess p;
   QProcessEnvironment env;
@@ -49,15 +59,22 @@ BridgeRun runBridge(const QStringList& args, const BridgeRunOptions& options) {
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (sys.contains(name)) env.insert(name, sys.value(name));
   }
+  if (!options.wrapper.isEmpty() && sys.contains("ASAN_OPTIONS")) {
+    // The leak checker refuses to work under a tracer such as strace and fails the process.
+    env.insert("ASAN_OPTIONS", sys.value("ASAN_OPTIONS") + ":detect_leaks=0");
+  }
+  if (!options.fakeTime.isEmpty()) {
+    // libfaketime pins "today" for the whole process; "@" keeps the clock running from there.
+    // It is preloaded directly: the faketime wrapper names a semaphore after its own process
+    // id and leaves it behind when it is killed, and a later wrapper given the same id fails.
+    env.insert("LD_PRELOAD", fakeTimeLibrary());
+    env.insert("FAKETIME", "@" + options.fakeTime);
+  }
   for (const QString& key : options.env.keys()) env.insert(key, options.env.value(key));
   p.setProcessEnvironment(env);
   if (!options.workingDir.isEmpty()) p.setWorkingDirectory(options.workingDir);
   QStringList command = options.wrapper;
   command << bridgeBinary() << args;
-  if (!options.fakeTime.isEmpty()) {
-    // faketime pins "today" for the whole process; "-f" keeps the clock running from there.
-    command = QStringList{"faketime", "-f", "@" + options.fakeTime} + command;
-  }
   p.start(command.first(), command.mid(1));
   p.closeWriteChannel();
   BridgeRun run;

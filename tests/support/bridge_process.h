@@ -17,14 +17,17 @@ struct BridgeRun {
 
 //! Options for running the binary.
 struct BridgeRunOptions {
-  //! "YYYY-MM-DD hh:mm:ss" to pin the clock with faketime; empty runs on the real clock.
+  //! "YYYY-MM-DD hh:mm:ss" to pin the clock with libfaketime; empty runs on the real clock.
   QString fakeTime;
   //! Extra environment entries (HOME, ODBCINI ...), added to a clean C-locale UTC environment.
   QProcessEnvironment env;
   QString workingDir;
-  //! A command the binary runs under (a tracer and its arguments), inside faketime; empty: none.
+  //! A command the binary runs under (a tracer and its arguments), under libfaketime as well; empty: none.
   QStringList wrapper;
 };
+
+//! The libfaketime library that pins the clock of a run (its usual Debian place).
+QString fakeTimeLibrary();
 
 //! Runs build/ilvane-bridge with the arguments and waits (at most 120 s) for it to end.
 BridgeRun runBridge(const QStringList& args, const BridgeRunOptions& options = {});
