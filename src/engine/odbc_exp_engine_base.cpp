@@ -96,7 +96,8 @@ XString ODBCExpEngineBase::GetMDBFileFilter(const XString& school, const XString
   return filter;
 }
 
-XFileSpec ODBCExpEngineBase::FindSchoolFile(const XFileSpec& folder, const XString& school, const XString& year) {
+XFileSpec ODBCExpEngineBase::FindSchoolFile(const XFileSpec& folder, const XString& school,
+                                            const XString& year) {
   const XString filter = GetMDBFileFilter(school, year);
   if (folder.Path().IsEmpty()) return XFileSpec();
   XFolderIterator files(folder, filter);
@@ -125,11 +126,7 @@ bool ODBCExpEngineBase::GetSchoolType(const XString& school, const XString& year
   try {
     Log(7, "Checking School Type");
     Connect(MakeConnectionString(school, year));
-    ResetQuery();
-    ODBCTable* loc = AddTable("LOC", XString(), true);
-    ODBCField* elementary = AddField(loc, "E", true);
-    AddCondition(XString(), ConditionField(loc, "CD"), "=", m_SchoolId, 0);
-    if (HasField("LOC", "DEL")) AddCondition("AND", ConditionField(loc, "DEL"), "=", XString("0"), 0);
+    ODBCField* elementary = DescribeSchoolLocation("E");
     RunTableQuery();
     bool highSchool = true;
     if (GetFirstRecord()) highSchool = !GetBool(elementary);
@@ -142,19 +139,32 @@ bool ODBCExpEngineBase::GetSchoolType(const XString& school, const XString& year
   }
 }
 
+ODBCField* ODBCExpEngineBase::DescribeSchoolLocation(const XString& column) {
+  ResetQuery();
+  ODBCTable* loc = AddTable("LOC", XString(), true);
+  ODBCField* field = AddField(loc, column, true);
+  AddCondition(XString(), ConditionField(loc, "CD"), "=", m_SchoolId, 0);
+  if (HasField("LOC", "DEL")) AddCondition("AND", ConditionField(loc, "DEL"), "=", XString("0"), 0);
+  return field;
+}
+
 bool ODBCExpEngineBase::IsIncludedStudent() {
   return m_StudentFilter.IsIncludedStudent(FieldText(m_FilterKeyField));
 }
 
-bool ODBCExpEngineBase::IsFilteredStudent() { return m_StudentFilter.AcceptStudent(FieldText(m_FilterKeyField)); }
-
-bool ODBCExpEngineBase::IsFilteredContact() {
-  return m_StudentFilter.AcceptContact(FieldText(m_FilterKeyField),
-                                       {FieldText(m_ContactNameFields[0]), FieldText(m_ContactNameFields[1]),
-                                        FieldText(m_ContactNameFields[2]), FieldText(m_ContactNameFields[3])});
+bool ODBCExpEngineBase::IsFilteredStudent() {
+  return m_StudentFilter.AcceptStudent(FieldText(m_FilterKeyField));
 }
 
-XString ODBCExpEngineBase::FormatZeroAsBlank() { return ZeroBlank(FormatText()); }
+bool ODBCExpEngineBase::IsFilteredContact() {
+  return m_StudentFilter.AcceptContact(
+      FieldText(m_FilterKeyField), {FieldText(m_ContactNameFields[0]), FieldText(m_ContactNameFields[1]),
+                                    FieldText(m_ContactNameFields[2]), FieldText(m_ContactNameFields[3])});
+}
+
+XString ODBCExpEngineBase::FormatZeroAsBlank() {
+  return ZeroBlank(FormatText());
+}
 
 XString ODBCExpEngineBase::SchoolIdRefusal(const XString& school) {
   return XString("School Number must be a number: ") + school;
@@ -177,4 +187,6 @@ bool ODBCExpEngineBase::HasField(const XString& table, const XString& column) {
   return FieldExistsWithConnect(MakeConnectionString(m_SchoolId, m_SchoolYear), table, column, true);
 }
 
-XString ODBCExpEngineBase::FieldText(ODBCField* field) { return field ? GetTrimmedString(field) : XString(); }
+XString ODBCExpEngineBase::FieldText(ODBCField* field) {
+  return field ? GetTrimmedString(field) : XString();
+}
