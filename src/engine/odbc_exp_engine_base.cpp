@@ -96,8 +96,7 @@ XString ODBCExpEngineBase::GetMDBFileFilter(const XString& school, const XString
   return filter;
 }
 
-XFileSpec ODBCExpEngineBase::FindSchoolFile(const XFileSpec& folder, const XString& school,
-                                            const XString& year) {
+XFileSpec ODBCExpEngineBase::FindSchoolFile(const XFileSpec& folder, const XString& school, const XString& year) {
   const XString filter = GetMDBFileFilter(school, year);
   if (folder.Path().IsEmpty()) return XFileSpec();
   XFolderIterator files(folder, filter);
@@ -152,19 +151,15 @@ bool ODBCExpEngineBase::IsIncludedStudent() {
   return m_StudentFilter.IsIncludedStudent(FieldText(m_FilterKeyField));
 }
 
-bool ODBCExpEngineBase::IsFilteredStudent() {
-  return m_StudentFilter.AcceptStudent(FieldText(m_FilterKeyField));
-}
+bool ODBCExpEngineBase::IsFilteredStudent() { return m_StudentFilter.AcceptStudent(FieldText(m_FilterKeyField)); }
 
 bool ODBCExpEngineBase::IsFilteredContact() {
-  return m_StudentFilter.AcceptContact(
-      FieldText(m_FilterKeyField), {FieldText(m_ContactNameFields[0]), FieldText(m_ContactNameFields[1]),
-                                    FieldText(m_ContactNameFields[2]), FieldText(m_ContactNameFields[3])});
+  return m_StudentFilter.AcceptContact(FieldText(m_FilterKeyField),
+                                       {FieldText(m_ContactNameFields[0]), FieldText(m_ContactNameFields[1]),
+                                        FieldText(m_ContactNameFields[2]), FieldText(m_ContactNameFields[3])});
 }
 
-XString ODBCExpEngineBase::FormatZeroAsBlank() {
-  return ZeroBlank(FormatText());
-}
+XString ODBCExpEngineBase::FormatZeroAsBlank() { return ZeroBlank(FormatText()); }
 
 XString ODBCExpEngineBase::SchoolIdRefusal(const XString& school) {
   return XString("School Number must be a number: ") + school;
@@ -187,6 +182,4 @@ bool ODBCExpEngineBase::HasField(const XString& table, const XString& column) {
   return FieldExistsWithConnect(MakeConnectionString(m_SchoolId, m_SchoolYear), table, column, true);
 }
 
-XString ODBCExpEngineBase::FieldText(ODBCField* field) {
-  return field ? GetTrimmedString(field) : XString();
-}
+XString ODBCExpEngineBase::FieldText(ODBCField* field) { return field ? GetTrimmedString(field) : XString(); }

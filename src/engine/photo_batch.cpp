@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -42,7 +41,7 @@ void PhotoBatch::Run(int32_t workers, const Convert& convert) const {
   for (int32_t i = 1; i < count; ++i) {
     try {
       helpers.emplace_back(work);
-    } catch (const std::system_error&) {
+    } catch (...) {
       break;  // no more threads to be had: the ones running finish the batch
     }
   }
