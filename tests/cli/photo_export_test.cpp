@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
 #include <QSize>
 #include <QTemporaryDir>
 #include <map>
@@ -203,6 +204,22 @@ TEST_F(PhotoRunTest, SecondRunConvertsNothingEvenWhenPicturesChange) {
   expected["Students/100001.jpg"] = QSize(50, 60);
   EXPECT_EQ(Show(PicturesBelow(Photos())), Show(expected));
   EXPECT_EQ(readFileBytes(Photos() + "/Staff/1.jpg"), first["Staff/1.jpg"]);
+}
+
+// A location table without PH: the query fails and the master folder serves instead.
+TEST_F(PhotoRunTest, FailingPhotoFolderQueryFallsBackToTheMasterFolder) {
+  const IlvaneDb db = IlvaneDb::generate(WithPhotos(), folder.path() + "/db");
+  QProcess python;
+  python.start("python3", {"-c",
+                           "import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); "
+                           "c.execute('ALTER TABLE LOC DROP COLUMN PH'); c.commit()",
+                           db.databasePath()});
+  ASSERT_TRUE(python.waitForFinished());
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  const BridgeRun run = Run(db, {"--masterfolder=" + db.photoFolder()});
+  ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+  EXPECT_EQ(LogMessages(run).count("GetPhotoPath : Exception Occurred"), 2) << run.out.toStdString();
+  EXPECT_EQ(Show(PicturesBelow(Photos())), Show(kSchoolOnePictures));
 }
 
 // tools/ilvane_photo_hazards.py: keys and photo numbers that would reach outside the
