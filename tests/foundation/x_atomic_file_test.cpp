@@ -25,7 +25,7 @@ TEST_F(XAtomicFileTest, WritesTheWholeFileAndNothingBeside) {
   EXPECT_EQ(Files(dir_), (QStringList{"a.jpg", "empty"}));
 }
 
-TEST_F(XAtomicFileTest, PathsPastTheSpecLimitAreWritten) {
+TEST_F(XAtomicFileTest, PathsLongerThanAnXFileSpecTakesAreWritten) {
   const std::string name(240, 'n');
   XAtomicFile::Write(PathOf(name.c_str()), "x", 1);
   EXPECT_EQ(ReadBytes(name.c_str()), QByteArray("x"));
