@@ -345,7 +345,8 @@ class ExpEngine : public ODBCExpEngineBase {
   //! with a level-7 entry when key or number is not a plain file name, else the first
   //! file of folder for number, when there is one.
   void QueuePhoto(PhotoBatch& batch, const PhotoFolder& folder, const XString& key, const XString& number);
-  //! Converts the pictures of batch into the import folder on the photo worker threads.
+  //! Converts the pictures of batch into the import folder on the photo worker threads,
+  //! then syncs the photo folders so that the new names last.
   void ConvertPhotos(const PhotoBatch& batch, int32_t kind);
   //! Converts source to JPEG (quality 80) as importFolder + "Extracted Photos/" +
   //! ("Students/" for kind 0, "Staff/" for kind 1) + key + ".jpg", creating the folders.
@@ -353,6 +354,8 @@ class ExpEngine : public ODBCExpEngineBase {
   //! read or written leaves no target and no message. Never throws; safe on any thread.
   static void ConvertPhoto(const XFileSpec& source, const XString& key, const XFileSpec& importFolder,
                            int32_t kind);
+  //! The subfolder of "Extracted Photos" for kind: "Students", "Staff", or null.
+  static const char* PhotoSubfolder(int32_t kind);
   //! Threads converting pictures; 0: one per core (see PhotoBatch::WorkerCount).
   int32_t m_PhotoWorkers = 0;
 

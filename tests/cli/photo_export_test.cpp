@@ -13,6 +13,7 @@
 #include "support/bridge_process.h"
 #include "support/ilvane_db.h"
 #include "support/magick_pictures.h"
+#include "support/strace_tool.h"
 
 namespace {
 
@@ -52,11 +53,13 @@ class PhotoRunTest : public ::testing::Test {
   QString Import() const { return folder.path() + "/import"; }
   QString Photos() const { return Import() + "/Extracted Photos"; }
 
-  BridgeRun Run(const IlvaneDb& db, const QStringList& extra = {}, const QString& workingDir = QString()) {
+  BridgeRun Run(const IlvaneDb& db, const QStringList& extra = {}, const QString& workingDir = QString(),
+                const QStringList& wrapper = {}) {
     BridgeRunOptions options;
     options.fakeTime = kToday;
     options.env = db.env();
     options.workingDir = workingDir;
+    options.wrapper = wrapper;
     return runBridge(QStringList{"run", "--path=" + Import() + "/", "--dsn=" + db.dsn(), "--user=reader",
                                  "--pwd=s3cret", "--school=1", "--demo"} +
                          extra,
@@ -220,6 +223,37 @@ TEST_F(PhotoRunTest, FailingPhotoFolderQueryFallsBackToTheMasterFolder) {
   ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
   EXPECT_EQ(LogMessages(run).count("GetPhotoPath : Exception Occurred"), 2) << run.out.toStdString();
   EXPECT_EQ(Show(PicturesBelow(Photos())), Show(kSchoolOnePictures));
+}
+
+// Runs killed (SIGKILL injected by strace) at a thread's first to fourth write, sync or
+// rename, which in a demographic run are the pictures' before any table file's: whatever
+// JPEG is left is whole, since a file there is never converted again, and the next run
+// completes the set.
+TEST_F(PhotoRunTest, KilledWhileConvertingLeavesNoPartialJpeg) {
+  const ilvane::test::StraceCheck strace = ilvane::test::checkStrace();
+  if (strace.refused) GTEST_SKIP() << strace.message.toStdString();
+  ASSERT_FALSE(strace.path.isEmpty()) << strace.message.toStdString();
+  const IlvaneDb db = IlvaneDb::generate(WithPhotos(), folder.path() + "/db");
+  int killed = 0;
+  for (const char* syscall : {"pwrite64", "fsync", "renameat2"}) {
+    for (int n = 1; n <= 4; ++n) {
+      const std::string where = syscall + std::string(" call ") + std::to_string(n);
+      QDir(Import()).removeRecursively();
+      const QString inject = QString("inject=%1:signal=KILL:when=%2").arg(syscall).arg(n);
+      if (Run(db, {}, QString(), {strace.path, "-f", "-qq", "-o", "/dev/null", "-e", inject}).exitCode != 0) {
+        ++killed;
+      }
+      for (const auto& [name, size] : PicturesBelow(Photos())) {
+        if (name.endsWith(".part")) continue;
+        const auto expected = kSchoolOnePictures.find(name);
+        EXPECT_TRUE(expected != kSchoolOnePictures.end() && expected->second == size)
+            << where << ": " << name.toStdString() << " is not a whole picture";
+      }
+      ASSERT_EQ(Run(db).exitCode, 0) << where;
+      EXPECT_EQ(Show(PicturesBelow(Photos())), Show(kSchoolOnePictures)) << where;
+    }
+  }
+  EXPECT_GE(killed, 12);
 }
 
 // tools/ilvane_photo_hazards.py: keys and photo numbers that would reach outside the

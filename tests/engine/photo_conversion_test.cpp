@@ -5,7 +5,7 @@
 #include <QDirIterator>
 
 #include "engine/exp_engine.h"
-#include "foundation/file_size_limit.h"
+#include "support/file_size_limit.h"
 #include "foundation/temp_folder.h"
 #include "support/magick_pictures.h"
 
