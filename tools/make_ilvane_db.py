@@ -10,7 +10,8 @@ school year that ends in --year; tests pin "today" at 13 December of the year be
 
   python3 tools/make_ilvane_db.py --out FILE --odbcini FILE --dsn NAME --schools N \\
       --students N --days N --seed N [--year YYYY] [--variant full|no-dts|minimal|types]
-      [--photos DIR] [--mdb-folder DIR [--mdb-password TEXT]]
+      [--photos DIR [--photo-size WxH] [--photos-all] [--photo-hazards]]
+      [--mdb-folder DIR [--mdb-password TEXT]]
 
 With --fixture golden the rows are the hand-written golden district of ilvane_golden.py
 instead (the size and seed options are then not needed); --variant still applies.
@@ -34,7 +35,8 @@ from ilvane_codes import abs_rows, cod_rows  # noqa: E402
 from ilvane_golden import golden_tables  # noqa: E402
 from ilvane_mdb import write_mdb  # noqa: E402
 from ilvane_people import People  # noqa: E402
-from ilvane_pictures import bmp, corrupt, png  # noqa: E402
+from ilvane_photo_hazards import RETYPE, add_hazards  # noqa: E402
+from ilvane_pictures import Portrait, corrupt  # noqa: E402
 from ilvane_schema import TABLES, VARIANTS  # noqa: E402
 from ilvane_school import School, SchoolBuilder  # noqa: E402
 from ilvane_students import StudentBuilder  # noqa: E402
@@ -72,6 +74,16 @@ def school_year(text):
     return value
 
 
+def picture_size(text):
+    try:
+        width, height = (int(n) for n in text.lower().split("x"))
+    except ValueError:
+        raise argparse.ArgumentTypeError("must be WIDTHxHEIGHT, e.g. 96x128")
+    if not (4 <= width <= 4000 and 4 <= height <= 4000):
+        raise argparse.ArgumentTypeError("each side must be 4 to 4000 pixels")
+    return width, height
+
+
 def parse_args(argv):
     parser = argparse.ArgumentParser(description="Writes an Ilvane test database and its ODBC data source.")
     parser.add_argument("--out", required=True, help="database file to (re)write")
@@ -89,7 +101,16 @@ def parse_args(argv):
     parser.add_argument("--photos", help="folder to write student and staff pictures into")
     parser.add_argument("--mdb-folder", help="master folder to write the Access school files into")
     parser.add_argument("--mdb-password", default="", help="database password of the Access school files")
+    parser.add_argument("--photo-size", type=picture_size, default=(96, 128),
+                        help="size of the pictures, WIDTHxHEIGHT (default 96x128)")
+    parser.add_argument("--photos-all", action="store_true",
+                        help="a PNG picture for every student and teacher with a photo number as well")
+    parser.add_argument("--photo-hazards", action="store_true",
+                        help="school 1 gains students and teachers whose keys and photo numbers are no "
+                             "plain file names (ilvane_photo_hazards.py); needs --photos")
     args = parser.parse_args(argv)
+    if args.photo_hazards and (not args.photos or args.fixture != "random" or args.mdb_folder):
+        parser.error("--photo-hazards needs --photos and the random district, without --mdb-folder")
     if args.fixture == "random":
         missing = [name for name in ("schools", "students", "days", "seed") if getattr(args, name) is None]
         if missing:
@@ -121,7 +142,7 @@ def build_tables(args, photo_folder):
     return tables
 
 
-def write_database(path, variant, tables):
+def write_database(path, variant, tables, retype=None):
     if os.path.exists(path):
         os.remove(path)
     db = sqlite3.connect(path, isolation_level=None)
@@ -134,6 +155,7 @@ def write_database(path, variant, tables):
             columns = variant.columns(table)
             if columns is None:
                 continue
+            columns = [(name, (retype or {}).get((table, name), kind)) for name, kind in columns]
             names = [name for name, _ in columns]
             db.execute("CREATE TABLE %s (%s)" % (table, ", ".join("%s %s" % c for c in columns)))
             db.executemany("INSERT INTO %s VALUES (%s)" % (table, ", ".join("?" * len(names))),
@@ -153,29 +175,47 @@ def write_school_files(folder, variant, tables, schools, year, password):
         write_mdb(os.path.join(folder, name), content, password)
 
 
-def write_pictures(folder, tables):
-    """Pictures for a few students and teachers of every school, named after their photo
-    number: one PNG, one person with both a BMP and a PNG, one corrupt file, one for a
-    student without permanent id, and two teachers."""
+def _colour(school, position):
+    return ((37 * school + 50 * position) % 256, (90 + 23 * position) % 256, (160 + 11 * school) % 256)
+
+
+def write_pictures(folder, tables, size, everyone):
+    """Pictures named after the photo numbers of every school's fixed cases: students 0 and
+    7 (no permanent id) a PNG, student 3 (left before today) a GIF, student 4 two files for
+    one number (a BMP three quarters the size of its PNG, listed first), student 6 a
+    corrupt file; teachers 1, 3, 4 and 6 a BMP, a PNG, a GIF and a PPM. With everyone, all other
+    students and teachers with a photo number get a PNG too."""
     os.makedirs(folder, exist_ok=True)
+    width, height = size
+    small = (max(4, width * 3 // 4), max(4, height * 3 // 4))
     per_school = {}
     for row in tables["STU"]:
         per_school.setdefault(row["SC"], []).append(row)
     files = {}
     for school, students in sorted(per_school.items()):
-        picks = {students[i]["BM"]: i for i in (0, 4, 6, 7) if i < len(students) and students[i]["DEL"] == 0}
-        for bm, i in picks.items():
-            colour = ((37 * school + 50 * i) % 256, (90 + 23 * i) % 256, (160 + 11 * school) % 256)
+        for i in (0, 3, 4, 6, 7):
+            if i >= len(students) or students[i]["DEL"] != 0:
+                continue
+            bm, portrait = students[i]["BM"], Portrait(width, height, _colour(school, i))
             if i == 6:
                 files[bm + ".jpg"] = corrupt()
+            elif i == 3:
+                files[bm + ".gif"] = portrait.gif()
             else:
-                files[bm + ".png"] = png(colour)
+                files[bm + ".png"] = portrait.png()
             if i == 4:
-                files[bm + ".bmp"] = bmp(colour)
+                files[bm + ".bmp"] = Portrait(*small, _colour(school, i)).bmp()
+    formats = {1: "bmp", 3: "png", 4: "gif", 6: "ppm"}
     for row in tables["TCH"]:
-        if row["TN"] in (1, 3) and row["DEL"] == 0:
-            files[row["BM"] + (".bmp" if row["TN"] == 1 else ".png")] = png((200, 120, 40)) if row["TN"] == 3 \
-                else bmp((40, 120, 200))
+        if row["TN"] in formats and row["DEL"] == 0 and row["BM"]:
+            portrait = Portrait(width, height, (200, 120, 40 * row["TN"]))
+            files[row["BM"] + "." + formats[row["TN"]]] = getattr(portrait, formats[row["TN"]])()
+    if everyone:
+        taken = {name.rsplit(".", 1)[0] for name in files}
+        for position, row in enumerate(tables["STU"] + tables["TCH"]):
+            if row["BM"] and row["BM"] not in taken:
+                taken.add(row["BM"])
+                files[row["BM"] + ".png"] = Portrait(width, height, _colour(row["SC"], position)).png()
     for name, data in sorted(files.items()):
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
@@ -209,9 +249,11 @@ def main(argv):
     for path in (database, os.path.abspath(args.odbcini)):
         os.makedirs(os.path.dirname(path), exist_ok=True)
     tables = golden_tables(TABLES) if args.fixture == "golden" else build_tables(args, photo_folder)
-    write_database(database, VARIANTS[args.variant], tables)
     if photo_folder:
-        write_pictures(photo_folder, tables)
+        write_pictures(photo_folder, tables, args.photo_size, args.photos_all)
+    if args.photo_hazards:
+        add_hazards(tables, photo_folder)
+    write_database(database, VARIANTS[args.variant], tables, RETYPE if args.photo_hazards else None)
     if args.mdb_folder:
         # The schools of the description: 1..N, or the golden district's open schools.
         schools = range(1, args.schools + 1) if args.fixture != "golden" else sorted(

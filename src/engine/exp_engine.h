@@ -17,6 +17,8 @@
 #include "foundation/x_string.h"
 
 class XTextFile;
+class PhotoBatch;
+class PhotoFolder;
 
 //! The Ilvane export engine: the extraction run with its fixed order of steps, the
 //! connection and school tests, the choice lists, and the code tables the exports
@@ -324,6 +326,38 @@ class ExpEngine : public ODBCExpEngineBase {
   //! The header names whose passes the daily and the period export make.
   std::vector<XString> m_DailyHeaders{XString("AttTimeFrameRef")};
   std::vector<XString> m_PeriodHeaders;
+
+  // Photo exports.
+  //! Picture kinds of ConvertPhoto: the subfolder of "Extracted Photos" they go to.
+  static constexpr int32_t kStudentPhoto = 0;
+  static constexpr int32_t kStaffPhoto = 1;
+  void ExportStudentPhotos();
+  void ExportStaffPhotos();
+  //! The photo folder of the school: LOC.PH + "/" of its first row with a PH, else the
+  //! master folder (may be empty). Reconnects first; a failing query falls back to the
+  //! master folder after a level-7 entry.
+  XString GetPhotoPath();
+  //! Starts the photo step title and puts its photo folder into folder; false, after a
+  //! level-7 entry naming title and with the step ended, when field is empty or no usable
+  //! folder is set, so that nothing is searched.
+  bool BeginPhotoStep(const char* title, const XString& field, XFileSpec& folder);
+  //! Adds the picture of one person to batch: skipped without a photo number, skipped
+  //! with a level-7 entry when key or number is not a plain file name, else the first
+  //! file of folder for number, when there is one.
+  void QueuePhoto(PhotoBatch& batch, const PhotoFolder& folder, const XString& key, const XString& number);
+  //! Converts the pictures of batch into the import folder on the photo worker threads,
+  //! then syncs the photo folders so that the new names last.
+  void ConvertPhotos(const PhotoBatch& batch, int32_t kind);
+  //! Converts source to JPEG (quality 80) as importFolder + "Extracted Photos/" +
+  //! ("Students/" for kind 0, "Staff/" for kind 1) + key + ".jpg", creating the folders.
+  //! Does nothing when source is missing or the target exists; a picture that cannot be
+  //! read or written leaves no target and no message. Never throws; safe on any thread.
+  static void ConvertPhoto(const XFileSpec& source, const XString& key, const XFileSpec& importFolder,
+                           int32_t kind);
+  //! The subfolder of "Extracted Photos" for kind: "Students", "Staff", or null.
+  static const char* PhotoSubfolder(int32_t kind);
+  //! Threads converting pictures; 0: one per core (see PhotoBatch::WorkerCount).
+  int32_t m_PhotoWorkers = 0;
 
   // Import and update bracket steps.
   void StartImportStep();

@@ -125,11 +125,7 @@ bool ODBCExpEngineBase::GetSchoolType(const XString& school, const XString& year
   try {
     Log(7, "Checking School Type");
     Connect(MakeConnectionString(school, year));
-    ResetQuery();
-    ODBCTable* loc = AddTable("LOC", XString(), true);
-    ODBCField* elementary = AddField(loc, "E", true);
-    AddCondition(XString(), ConditionField(loc, "CD"), "=", m_SchoolId, 0);
-    if (HasField("LOC", "DEL")) AddCondition("AND", ConditionField(loc, "DEL"), "=", XString("0"), 0);
+    ODBCField* elementary = DescribeSchoolLocation("E");
     RunTableQuery();
     bool highSchool = true;
     if (GetFirstRecord()) highSchool = !GetBool(elementary);
@@ -140,6 +136,15 @@ bool ODBCExpEngineBase::GetSchoolType(const XString& school, const XString& year
     Log(7, "GetSchoolType : Exception occured");
     return false;
   }
+}
+
+ODBCField* ODBCExpEngineBase::DescribeSchoolLocation(const XString& column) {
+  ResetQuery();
+  ODBCTable* loc = AddTable("LOC", XString(), true);
+  ODBCField* field = AddField(loc, column, true);
+  AddCondition(XString(), ConditionField(loc, "CD"), "=", m_SchoolId, 0);
+  if (HasField("LOC", "DEL")) AddCondition("AND", ConditionField(loc, "DEL"), "=", XString("0"), 0);
+  return field;
 }
 
 bool ODBCExpEngineBase::IsIncludedStudent() {

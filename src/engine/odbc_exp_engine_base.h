@@ -82,6 +82,10 @@ class ODBCExpEngineBase : public ODBCDataAccess {
   void ResetTableState() override;
   //! True when table has column, asked on the connection for the run's school and year.
   bool HasField(const XString& table, const XString& column);
+  //! Describes the query of the run school's location rows (LOC.CD = school id, not
+  //! deleted when LOC has DEL) selecting column; both LOC and column are required
+  //! (missing: XException). Answers the selected field.
+  ODBCField* DescribeSchoolLocation(const XString& column);
 
   // The conditions every export shares. Each is added only when the fields it names
   // exist; a first condition's "AND" is never written, so any of them may come first.

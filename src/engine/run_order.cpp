@@ -31,8 +31,8 @@ const std::vector<ExpEngine::Step>& ExpEngine::LookupSteps() {
 const std::vector<ExpEngine::Step>& ExpEngine::DemographicSteps() {
   static const std::vector<Step> steps = {
       {"Start Import", &ExpEngine::StartImportStep, nullptr},
-      {"Student Photos", nullptr, &ExpEngine::m_ExportPhotos},
-      {"Staff Photos", nullptr, &ExpEngine::m_ExportPhotos},
+      {"Student Photos", &ExpEngine::ExportStudentPhotos, &ExpEngine::m_ExportPhotos},
+      {"Staff Photos", &ExpEngine::ExportStaffPhotos, &ExpEngine::m_ExportPhotos},
       {"Calendar", &ExpEngine::ExportCalendar, nullptr},
       {"Terms", &ExpEngine::ExportTerms, nullptr},
       {"Days", &ExpEngine::ExportDays, nullptr},

@@ -7,9 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +17,7 @@
 #include "attendance_update_files.h"
 #include "support/bridge_process.h"
 #include "support/ilvane_db.h"
+#include "support/strace_tool.h"
 
 namespace {
 
@@ -71,17 +70,10 @@ QList<int> Points(int calls, int points) {
 class AttendanceCrashTest : public ::testing::TestWithParam<CrashCase> {
  protected:
   void SetUp() override {
-    strace = QStandardPaths::findExecutable("strace");
-    ASSERT_FALSE(strace.isEmpty()) << "strace is not installed; scripts/install-deps.sh installs it";
-    QProcess probe;
-    probe.start(strace, {"-f", "-qq", "-o", "/dev/null", "-e", "inject=getpid:error=EPERM", "true"});
-    probe.waitForFinished();
-    const QString refusal = QString::fromLocal8Bit(probe.readAllStandardError());
-    if (probe.exitCode() != 0 && refusal.contains("Operation not permitted")) {
-      GTEST_SKIP() << "this kernel or container does not let strace trace a process (ptrace): "
-                   << refusal.toStdString();
-    }
-    ASSERT_EQ(probe.exitCode(), 0) << refusal.toStdString();
+    const ilvane::test::StraceCheck check = ilvane::test::checkStrace();
+    if (check.refused) GTEST_SKIP() << check.message.toStdString();
+    ASSERT_FALSE(check.path.isEmpty()) << check.message.toStdString();
+    strace = check.path;
 
     ASSERT_TRUE(folder.isValid());
     IlvaneDbOptions options;

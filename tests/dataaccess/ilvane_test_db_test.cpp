@@ -204,9 +204,9 @@ TEST(IlvaneTestDb, DataSourceSeesEveryRowOfTheFile) {
   }
 }
 
-// The leave-date window exactly as the bridge writes it (a date literal), on the day the data is arranged around:
-// of the fixed students 0-7 only the active one, the one leaving later, the one without
-// dates and the one without permanent id remain.
+// The leave-date window exactly as the bridge writes it (a date literal), on the day the data is arranged
+// around: of the fixed students 0-7 only the active one, the one leaving later, the one without dates and the
+// one without permanent id remain.
 TEST(IlvaneTestDb, LeaveDateWindowKeepsTheFixedCasesApart) {
   OdbcSession odbc(IlvaneDb::get());
   ASSERT_TRUE(odbc.connected()) << odbc.error();
@@ -352,6 +352,9 @@ TEST(IlvaneTestDb, GeneratorRefusesBadCommandLinesAndWritesNothing) {
       {"dsn-too-long", with("--dsn", QString(33, 'D'))},
       {"year-short", base + QStringList{"--year", "27"}},
       {"variant-unknown", base + QStringList{"--variant", "huge"}},
+      {"photo-size-text", base + QStringList{"--photos", dir.filePath("p"), "--photo-size", "big"}},
+      {"photo-size-tiny", base + QStringList{"--photos", dir.filePath("p"), "--photo-size", "2x2"}},
+      {"hazards-without-photos", base + QStringList{"--photo-hazards"}},
   };
   for (const CommandCase& c : cases) {
     QString output;
@@ -403,8 +406,15 @@ TEST(IlvaneTestDb, PhotosLieInTheFolderTheLocationNames) {
   EXPECT_EQ(startOf(twoFiles + ".bmp", 2), QByteArray("BM"));
   EXPECT_EQ(startOf(twoFiles + ".png", 4), QByteArray("\x89PNG"));
   EXPECT_EQ(startOf("P10008.png", 4), QByteArray("\x89PNG"));
+  EXPECT_EQ(startOf(odbc.value("SELECT BM FROM STU WHERE SN = 10004") + ".gif", 6), QByteArray("GIF89a"));
+  EXPECT_EQ(startOf(odbc.value("SELECT BM FROM STU WHERE SN = 10007") + ".jpg", 2), QByteArray("\xff\xd8"));
   EXPECT_EQ(startOf(odbc.value("SELECT BM FROM TCH WHERE SC = 1 AND TN = 1") + ".bmp", 2), QByteArray("BM"));
-  EXPECT_EQ(folder.entryList(QDir::Files).size(), 14);
+  EXPECT_EQ(startOf(odbc.value("SELECT BM FROM TCH WHERE SC = 1 AND TN = 4") + ".gif", 6),
+            QByteArray("GIF89a"));
+  EXPECT_EQ(startOf(odbc.value("SELECT BM FROM TCH WHERE SC = 1 AND TN = 6") + ".ppm", 3),
+            QByteArray("P6\n"));
+  // Per school: students 0, 3, 4 (two files), 6 and 7; teachers 1, 3, 4 and 6.
+  EXPECT_EQ(folder.entryList(QDir::Files).size(), 20);
 }
 
 }  // namespace

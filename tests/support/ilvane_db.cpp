@@ -79,7 +79,7 @@ QString IlvaneDbOptions::key() const {
       .arg(days)
       .arg(seed)
       .arg(year)
-      .arg(photos ? "_photos" : "")
+      .arg(photos ? (photoHazards ? "_photos_hazards" : "_photos") : "")
       .arg(mdb ? QStringLiteral("_mdb_") + QString::fromLatin1(mdbPassword.toUtf8().toHex()) : QString());
 }
 
@@ -116,6 +116,7 @@ IlvaneDb IlvaneDb::generate(const IlvaneDbOptions& options, const QString& folde
   if (options.photos) {
     db.photos_ = base + "-photos";
     args << "--photos" << db.photos_;
+    if (options.photoHazards) args << "--photo-hazards";
   }
   if (options.mdb) {
     db.master_ = base + "-master/";

@@ -21,6 +21,9 @@ struct IlvaneDbOptions {
   int year = 2027;                           //!< calendar year in which the school year ends
   QString variant = QStringLiteral("full");  //!< "full", "no-dts", "minimal" or "types"
   bool photos = false;                       //!< write pictures and store their folder in LOC.PH
+  //! With photos: school 1 gains the students and teachers of tools/ilvane_photo_hazards.py,
+  //! whose keys and photo numbers are no plain file names (STU.ID and TCH.TN then hold text).
+  bool photoHazards = false;
   //! "random" (the size options above shape it) or "golden" (tools/ilvane_golden.py, whose
   //! rows the expected files of tests/fixtures/golden/ are worked out from).
   QString fixture = QStringLiteral("random");
