@@ -8,12 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
 #include "support/bridge_process.h"
 #include "support/ilvane_db.h"
+#include "support/strace_tool.h"
 
 namespace {
 
@@ -45,6 +45,38 @@ class SmallFileSystem {
   bool mounted_ = false;
 };
 
+// Another program that holds an SQLite file locked for writing until released.
+class SqliteLocker {
+ public:
+  explicit SqliteLocker(const QString& file) {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start("python3", {"-c",
+                               "import sqlite3, sys\n"
+                               "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                               "c.execute('BEGIN EXCLUSIVE')\n"
+                               "print('locked', flush=True)\n"
+                               "sys.stdin.readline()\n",
+                               file});
+    locked_ = process_.waitForReadyRead(10000) && process_.readAll().contains("locked");
+  }
+  ~SqliteLocker() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished();
+    }
+  }
+  bool Locked() const { return locked_; }
+  bool Release() {
+    process_.write("\n");
+    process_.closeWriteChannel();
+    return process_.waitForFinished(10000) && process_.exitCode() == 0;
+  }
+
+ private:
+  QProcess process_;
+  bool locked_ = false;
+};
+
 class FaultTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(folder.isValid()); }
@@ -58,10 +90,11 @@ class FaultTest : public ::testing::Test {
     BridgeRunOptions options;
     options.fakeTime = NextTime();
     options.env = source.env();
-    return runBridge(QStringList{"run", "--path=" + importFolder + "/", "--dsn=" + source.dsn(), "--user=reader",
-                                 "--pwd=s3cret", "--school=1", "--logpath=" + folder.path() + "/log/"} +
-                         extra,
-                     options);
+    return runBridge(
+        QStringList{"run", "--path=" + importFolder + "/", "--dsn=" + source.dsn(), "--user=reader",
+                    "--pwd=s3cret", "--school=1", "--logpath=" + folder.path() + "/log/"} +
+            extra,
+        options);
   }
 
   // The common end of every failed run.
@@ -103,7 +136,8 @@ TEST_F(FaultTest, ReadOnlyImportFolderFailsBeforeAnyTable) {
   QString import = mountPoint + "/import";
   if (readOnly.Mounted()) {
     QDir().mkpath(import);
-    ASSERT_EQ(::mount(nullptr, mountPoint.toLocal8Bit().constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    ASSERT_EQ(
+        ::mount(nullptr, mountPoint.toLocal8Bit().constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
   } else {
     // Without root the folder's permissions keep the bridge out.
     import = folder.path() + "/locked";
@@ -124,7 +158,8 @@ TEST_F(FaultTest, LogCopyThatCannotBeMadeFailsTheRun) {
   QDir().mkpath(import + "/" + logName + "/in-the-way");
   const BridgeRun run = Run(import);
   EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-  EXPECT_TRUE(run.err.contains("error\tLog File Error\tCould not copy the log file to: ")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("error\tLog File Error\tCould not copy the log file to: "))
+      << run.err.toStdString();
   EXPECT_TRUE(readFileBytes(import + "/" + kStatusFile).contains("\tFailed\tFailed on extraction."));
 }
 
@@ -139,11 +174,12 @@ TEST_F(FaultTest, MissingDriverLibraryIsAConnectionFailure) {
   options.fakeTime = kToday;
   options.env.insert("ODBCINI", ini);
   const QString import = folder.path() + "/import";
-  const BridgeRun run = runBridge({"run", "--path=" + import + "/", "--dsn=Gone", "--user=reader", "--pwd=s3cret",
-                                   "--school=1", "--logpath=" + folder.path() + "/log/"},
+  const BridgeRun run = runBridge({"run", "--path=" + import + "/", "--dsn=Gone", "--user=reader",
+                                   "--pwd=s3cret", "--school=1", "--logpath=" + folder.path() + "/log/"},
                                   options);
   ExpectFailure(run, import);
-  EXPECT_TRUE(run.out.contains("Could not Execute bridge : Could not set database type")) << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains("Could not Execute bridge : Could not set database type"))
+      << run.out.toStdString();
   EXPECT_TRUE(readFileBytes(import + "/" + kStatusFile).contains("\tFailed\tFailed on extraction."));
 }
 
@@ -152,17 +188,8 @@ TEST_F(FaultTest, LockedDatabaseFailsTheRun) {
   IlvaneDbOptions options;
   options.students = 10;
   const IlvaneDb db = IlvaneDb::generate(options, folder.path() + "/db");
-  QProcess locker;
-  locker.setProcessChannelMode(QProcess::MergedChannels);
-  locker.start("python3", {"-c",
-                           "import sqlite3, sys, time\n"
-                           "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                           "c.execute('BEGIN EXCLUSIVE')\n"
-                           "print('locked', flush=True)\n"
-                           "sys.stdin.readline()\n",
-                           db.databasePath()});
-  ASSERT_TRUE(locker.waitForReadyRead(10000));
-  ASSERT_TRUE(locker.readAll().contains("locked"));
+  SqliteLocker locker(db.databasePath());
+  ASSERT_TRUE(locker.Locked());
   const QString import = folder.path() + "/import";
   const BridgeRun locked = Run(import, {}, &db);
   ExpectFailure(locked, import);
@@ -170,10 +197,27 @@ TEST_F(FaultTest, LockedDatabaseFailsTheRun) {
   EXPECT_TRUE(locked.out.contains("The database could not be asked what it holds: ") &&
               locked.out.contains("database is locked"))
       << locked.out.right(3000).toStdString();
-  locker.write("\n");
-  locker.closeWriteChannel();
-  ASSERT_TRUE(locker.waitForFinished(10000));
+  ASSERT_TRUE(locker.Release());
   ExpectSuccess(Run(import, {}, &db), import);
+}
+
+// Another program holds the attendance cache locked: the run cannot record what it
+// exports, so it fails and publishes nothing; once the lock is gone the next run succeeds.
+TEST_F(FaultTest, LockedAttendanceCacheFailsTheRun) {
+  const QString import = folder.path() + "/import";
+  ExpectSuccess(Run(import), import);
+  const QStringList before = QDir(import).entryList({"*.PDU"}, QDir::Files);
+  {
+    SqliteLocker locker(import + "/Attendance/Attendance.db");
+    ASSERT_TRUE(locker.Locked());
+    const BridgeRun locked = Run(import);
+    EXPECT_EQ(locked.exitCode, 1) << locked.out.right(2000).toStdString();
+    EXPECT_FALSE(locked.outLines().contains("bridge_complete"));
+    EXPECT_TRUE(readFileBytes(import + "/" + kStatusFile).contains("\tFailed\tFailed on extraction."));
+    EXPECT_EQ(QDir(import).entryList({"*.PDU"}, QDir::Files), before) << "no update file may be published";
+    ASSERT_TRUE(locker.Release());
+  }
+  ExpectSuccess(Run(import), import);
 }
 
 // The attendance cache of the import folder is damaged: the run fails without claiming
@@ -203,13 +247,17 @@ struct VanishCase {
   const char* name;
   const char* inject;
 };
-void PrintTo(const VanishCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const VanishCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DatabaseFaultTest : public FaultTest, public ::testing::WithParamInterface<VanishCase> {};
 
 TEST_P(DatabaseFaultTest, FailsTheRunAndTheNextRunSucceeds) {
-  const QString strace = QStandardPaths::findExecutable("strace");
-  ASSERT_FALSE(strace.isEmpty()) << "strace is not installed; scripts/install-deps.sh installs it";
+  const ilvane::test::StraceCheck check = ilvane::test::checkStrace();
+  if (check.refused) GTEST_SKIP() << check.message.toStdString();
+  ASSERT_FALSE(check.path.isEmpty()) << check.message.toStdString();
+  const QString strace = check.path;
   IlvaneDbOptions options;
   options.students = 10;
   const IlvaneDb db = IlvaneDb::generate(options, folder.path() + "/db");
@@ -218,15 +266,18 @@ TEST_P(DatabaseFaultTest, FailsTheRunAndTheNextRunSucceeds) {
   traced.fakeTime = NextTime();
   traced.env = db.env();
   // Only calls on the database file are counted and failed.
-  traced.wrapper = {strace, "-f", "-qq", "-o", "/dev/null", "-P", db.databasePath(), "-e",
+  traced.wrapper = {strace,
+                    "-f",
+                    "-qq",
+                    "-o",
+                    "/dev/null",
+                    "-P",
+                    db.databasePath(),
+                    "-e",
                     QString::fromLatin1(GetParam().inject)};
-  const BridgeRun failed =
-      runBridge({"run", "--path=" + import + "/", "--dsn=" + db.dsn(), "--user=reader", "--pwd=s3cret", "--school=1",
-                 "--logpath=" + folder.path() + "/log/"},
-                traced);
-  if (failed.err.contains("ptrace") || failed.err.contains("Operation not permitted")) {
-    GTEST_SKIP() << "this kernel or container does not let strace trace a process: " << failed.err.toStdString();
-  }
+  const BridgeRun failed = runBridge({"run", "--path=" + import + "/", "--dsn=" + db.dsn(), "--user=reader",
+                                      "--pwd=s3cret", "--school=1", "--logpath=" + folder.path() + "/log/"},
+                                     traced);
   ExpectFailure(failed, import);
   ExpectSuccess(Run(import, {}, &db), import);
 }
