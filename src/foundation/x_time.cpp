@@ -1,5 +1,6 @@
 #include "foundation/x_time.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/x_pattern_run.h"
@@ -30,8 +31,10 @@ XString XTime::FormatOver(const XString& pattern) const {
   const bool twelveHour = pattern.Find("AA") != XString::npos;
   int hour = Hour();
   if (twelveHour) {
-    if (hour == 0) hour = 12;
-    else if (hour > 12) hour -= 12;
+    if (hour == 0)
+      hour = 12;
+    else if (hour > 12)
+      hour -= 12;
   }
   XString out;
   for (const char* p = pattern.CStr(); *p != '\0';) {
@@ -90,13 +93,18 @@ bool XTime::Parse(const char* pattern, const XString& text) {
       int32_t value = 0;
       int32_t digits = 0;
       for (int32_t k = 0; k < run.count && ti < text.Length() && IsDigitByte(text[ti]); ++k, ++ti, ++digits) {
-        value = value * 10 + (text[ti] - '0');
+        // A long run of pattern letters reads many digits; any value this large is no time.
+        value = std::min(value * 10 + (text[ti] - '0'), 1000000);
       }
       if (digits > 0) {
-        if (run.letter == 'H') hours = value;
-        else if (run.letter == 'N') minutes = value;
-        else if (run.letter == 'S') seconds = value;
-        else milliseconds = value;
+        if (run.letter == 'H')
+          hours = value;
+        else if (run.letter == 'N')
+          minutes = value;
+        else if (run.letter == 'S')
+          seconds = value;
+        else
+          milliseconds = value;
       }
     } else {
       // Separators and letters of other fields stand for one text byte each.
@@ -109,8 +117,10 @@ bool XTime::Parse(const char* pattern, const XString& text) {
   if (markerRun && !markerFound) return false;
   if (hours < 0) return false;
   if (markerFound) {
-    if (pm && hours < 12) hours += 12;
-    else if (!pm && hours == 12) hours = 0;
+    if (pm && hours < 12)
+      hours += 12;
+    else if (!pm && hours == 12)
+      hours = 0;
   }
   *this = XTime(hours, minutes, seconds, milliseconds);
   return !IsNull();

@@ -235,6 +235,7 @@ TEST_F(PhotoRunTest, KilledWhileConvertingLeavesNoPartialJpeg) {
   ASSERT_FALSE(strace.path.isEmpty()) << strace.message.toStdString();
   const IlvaneDb db = IlvaneDb::generate(WithPhotos(), folder.path() + "/db");
   int killed = 0;
+  QStringList survived;
   for (const char* syscall : {"pwrite64", "fsync", "renameat2"}) {
     for (int n = 1; n <= 4; ++n) {
       const std::string where = syscall + std::string(" call ") + std::to_string(n);
@@ -242,6 +243,8 @@ TEST_F(PhotoRunTest, KilledWhileConvertingLeavesNoPartialJpeg) {
       const QString inject = QString("inject=%1:signal=KILL:when=%2").arg(syscall).arg(n);
       if (Run(db, {}, QString(), {strace.path, "-f", "-qq", "-o", "/dev/null", "-e", inject}).exitCode != 0) {
         ++killed;
+      } else {
+        survived << QString::fromStdString(where);
       }
       for (const auto& [name, size] : PicturesBelow(Photos())) {
         if (name.endsWith(".part")) continue;
@@ -253,7 +256,9 @@ TEST_F(PhotoRunTest, KilledWhileConvertingLeavesNoPartialJpeg) {
       EXPECT_EQ(Show(PicturesBelow(Photos())), Show(kSchoolOnePictures)) << where;
     }
   }
-  EXPECT_GE(killed, 12);
+  // strace counts the calls of each thread on its own, and how the pool's threads share
+  // the pictures varies from run to run: now and then no thread reaches a fourth call.
+  EXPECT_GE(killed, 9) << "not killed at: " << survived.join(", ").toStdString();
 }
 
 // tools/ilvane_photo_hazards.py: keys and photo numbers that would reach outside the

@@ -65,6 +65,8 @@ TEST_F(XTimeTest, ParseTable) {
       {"empty", "HH:NN", "", nullptr},
       {"hour.25", "HH:NN:SS", "25:00:00", nullptr},
       {"minute.60", "HH:NN", "10:60", nullptr},
+      {"hour.of.twelve.digits", "HHHHHHHHHHHH:NN", "662666664999:00", nullptr},
+      {"leading.zeros", "HHHHHH:NN", "000009:30", "9:30:00.000"},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.id);
