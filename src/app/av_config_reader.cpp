@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace {
 
@@ -65,8 +66,15 @@ AVConfigReader::Result AVConfigReader::Load(const QString& path, QDomDocument* d
     return failure(QStringLiteral("Could not open: ") + path, 4, false);
   if (file.size() > kMaxBytes)
     return failure(QStringLiteral("The file is too large to be an AVConfig.xml file: ") + path, 4, false);
-  // Read one byte past the cap: a file that grows while being read is refused too.
-  const QByteArray bytes = file.read(kMaxBytes + 1);
+  // Read up to one byte past the cap, a piece at a time (asking for the whole cap at once
+  // would set aside 16 MiB for every file): a file that grows while being read is refused too.
+  QByteArray bytes;
+  char piece[64 * 1024];
+  while (bytes.size() <= kMaxBytes) {
+    const qint64 got = file.read(piece, std::min<qint64>(sizeof piece, kMaxBytes + 1 - bytes.size()));
+    if (got <= 0) break;
+    bytes.append(piece, static_cast<qsizetype>(got));
+  }
   if (bytes.size() > kMaxBytes)
     return failure(QStringLiteral("The file is too large to be an AVConfig.xml file: ") + path, 4, false);
   if (nestsTooDeeply(bytes))
