@@ -42,10 +42,11 @@ for t in "${targets[@]}"; do
     -artifact_prefix="$findings/" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 >"$log" 2>&1
   rc=$?
   set -e
-  execs=$(grep -ho 'stat::number_of_executed_units: *[0-9]*' "$log" "$work"/fuzz-*.log 2>/dev/null |
-    awk '{s+=$2} END {print s+0}')
-  speed=$(grep -ho 'stat::average_exec_per_sec: *[0-9]*' "$log" "$work"/fuzz-*.log 2>/dev/null |
-    awk '{s+=$2} END {print s+0}')
+  # With more than one job each worker writes a log of its own beside the run's.
+  logs=("$log")
+  for worker in "$work"/fuzz-*.log; do [ -f "$worker" ] && logs+=("$worker"); done
+  execs=$(awk '$1 == "stat::number_of_executed_units:" {s += $2} END {print s + 0}' "${logs[@]}")
+  speed=$(awk '$1 == "stat::average_exec_per_sec:" {s += $2} END {print s + 0}' "${logs[@]}")
   corpus=$(find "$work" -maxdepth 1 -type f ! -name '*.log' | wc -l)
   found=$(find "$findings" -type f | wc -l)
   printf '%-20s %12s %10s %8s %s\n' "$t" "$execs" "$speed" "$corpus" "$found"
