@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const XString value = XString::FromStd(text);
 
   XDate date;
-  if (date.Parse(pattern.c_str(), value)) {
+  // Days past the end of a month roll over, so December 99 of 9999 lies in a five-digit
+  // year, which the four-digit ISO form cannot hold; every other parsed date must.
+  if (date.Parse(pattern.c_str(), value) && date.Year() <= 9999) {
     // A date read from any text is a real date: written out and read again it is the same.
     XDate back;
     ILVANE_FUZZ_CHECK(back.ParseIso(date.FormatIso()) && back == date);

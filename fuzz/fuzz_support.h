@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QtGlobal>
 #include <cstddef>
@@ -56,5 +57,12 @@ class MemoryFile {
  private:
   int fd_;
 };
+
+//! Where a target's scratch folder goes: memory when the machine offers it, so that the
+//! writers' syncs and renames cost little.
+inline QString ScratchFolderTemplate() {
+  const QString memory = QStringLiteral("/dev/shm");
+  return (QDir(memory).exists() ? memory : QDir::tempPath()) + QStringLiteral("/ilvane-fuzz-XXXXXX");
+}
 
 }  // namespace ilvane::fuzz

@@ -14,7 +14,7 @@ ILVANE_FUZZ_QUIET_TOOLKIT()
 using ilvane::fuzz::QuietSink;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir folder;
+  static QTemporaryDir folder(ilvane::fuzz::ScratchFolderTemplate());
   static const XFileSpec importFolder(XString::FromQString(folder.path() + "/"));
   QFile file(folder.path() + "/" + SchoolConfig::kFileName);
   ILVANE_FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

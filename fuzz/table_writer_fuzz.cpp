@@ -2,6 +2,7 @@
 // NUL bytes, invalid UTF-8): every record stays one line with one field per column.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -46,18 +47,49 @@ void CheckLines(const QByteArray& text, int columns, size_t expectedLines) {
   ILVANE_FUZZ_CHECK(lines == expectedLines);
 }
 
+// The one update file of the folder, read and removed (the next run may have the same stamp).
+QByteArray TakeUpdateFile(const QString& folder) {
+  const QStringList names = QDir(folder).entryList({"Update *.PDU"}, QDir::Files);
+  ILVANE_FUZZ_CHECK(names.size() == 1);
+  QFile file(folder + "/" + names.first());
+  ILVANE_FUZZ_CHECK(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  file.close();
+  ILVANE_FUZZ_CHECK(file.remove());
+  return text;
+}
+
+// The section of the table in an update file: its title, the header, the records and "*".
+QByteArray SectionRecords(const QByteArray& text, size_t records) {
+  const QByteArray title = "// Fuzz\r\n";
+  qsizetype start = text.indexOf(title);
+  ILVANE_FUZZ_CHECK(start >= 0);
+  start = text.indexOf("\r\n", start + title.size()) + 2;  // past the header line
+  qsizetype end = start;
+  for (size_t r = 0; r < records; ++r) {
+    end = text.indexOf("\r\n", end);
+    ILVANE_FUZZ_CHECK(end >= 0);
+    end += 2;
+  }
+  ILVANE_FUZZ_CHECK(text.mid(end, 3) == "*\r\n");
+  return text.mid(start, end - start);
+}
+
 }  // namespace
 
 ILVANE_FUZZ_QUIET_TOOLKIT()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir folder;
+  static QTemporaryDir folder(ilvane::fuzz::ScratchFolderTemplate());
   FuzzedDataProvider input(data, size);
+  const bool update = input.ConsumeBool();
   const int columns = input.ConsumeIntegralInRange<int>(1, 6);
   const size_t count = input.ConsumeIntegralInRange<size_t>(0, 8);
 
   RecordsWriter writer;
   writer.SetImportFolder(XFileSpec(XString::FromQString(folder.path() + "/")));
+  XTextFile updateFile('\t');
+  if (update) writer.StartUpdate(updateFile);
   for (size_t r = 0; r < count; ++r) {
     std::vector<XString> record;
     for (int c = 0; c < columns; ++c) record.push_back(XString::FromStd(input.ConsumeRandomLengthString(24)));
@@ -72,6 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writer.AddHeaderColumn(&names[c]);
   }
   ILVANE_FUZZ_CHECK(writer.WriteTable(RecordFilter(), XString()) == static_cast<int32_t>(count));
+  if (update) {
+    writer.FinishTable();
+    writer.EndUpdate();
+    CheckLines(SectionRecords(TakeUpdateFile(folder.path()), count), columns, count);
+    return 0;
+  }
   QFile table(folder.path() + "/Fuzz.pef");
   ILVANE_FUZZ_CHECK(table.open(QIODevice::ReadOnly));
   CheckLines(table.readAll(), columns, count);

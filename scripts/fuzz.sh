@@ -32,14 +32,20 @@ fi
 
 printf '%-20s %12s %10s %8s %s\n' target executions exec/s corpus findings
 status=0
+root=$PWD
+# One job fuzzes in the process itself; more run as workers, each writing fuzz-<n>.log into
+# the folder it is started in.
+parallel=()
+if [ "$jobs" -gt 1 ]; then parallel=(-jobs="$jobs" -workers="$jobs"); fi
 for t in "${targets[@]}"; do
-  work="build-asan/fuzz/long/$t"
-  findings="build-asan/fuzz/findings/$t"
+  work="$root/build-asan/fuzz/long/$t"
+  findings="$root/build-asan/fuzz/findings/$t"
   mkdir -p "$work" "$findings"
+  rm -f "$work"/fuzz-*.log
   log="$work/run.log"
   set +e
-  "build-asan/fuzz/fuzz_$t" "$work" "fuzz/corpus/$t" -runs="$runs" -jobs="$jobs" -workers="$jobs" \
-    -artifact_prefix="$findings/" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 >"$log" 2>&1
+  (cd "$work" && "$root/build-asan/fuzz/fuzz_$t" "$work" "$root/fuzz/corpus/$t" -runs="$runs" "${parallel[@]}" \
+    -artifact_prefix="$findings/" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1) >"$log" 2>&1
   rc=$?
   set -e
   # With more than one job each worker writes a log of its own beside the run's.
