@@ -41,7 +41,8 @@ update_sections() {
   tr -d '\r' <"$1" | awk '
     /^\/\/ Import Files and Headers$/ { body = 1; next }
     !body { next }
-    state == 0 && /^\/\/  Timing/ { exit }
+    ended { next }
+    state == 0 && /^\/\/  Timing/ { ended = 1; next }
     state == 0 && /^\/\/ / { name = substr($0, 4); state = 1; next }
     state == 1 { state = 2; count = 0; next }
     state == 2 && $0 == "*" { printf "%s\t%d\n", name, count; state = 0; next }

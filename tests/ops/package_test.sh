@@ -49,7 +49,9 @@ owner_of() {
   return 1
 }
 while read -r library; do
-  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
+  # awk reads to the end: leaving early would give ldconfig a broken pipe, which pipefail
+  # and set -e turn into a silent end of the test.
+  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && !found { print $NF; found = 1 }')
   [ -n "$path" ] || { fail "$library is not known to ldconfig"; continue; }
   owner=$(owner_of "$path") || { fail "no package holds $path"; continue; }
   [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] ||
