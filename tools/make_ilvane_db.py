@@ -12,6 +12,7 @@ school year that ends in --year; tests pin "today" at 13 December of the year be
       --students N --days N --seed N [--year YYYY] [--variant full|no-dts|minimal|types]
       [--photos DIR [--photo-size WxH] [--photos-all] [--photo-hazards]]
       [--mdb-folder DIR [--mdb-password TEXT]]
+      [--postgres-sql FILE] [--mariadb-sql FILE]
 
 With --fixture golden the rows are the hand-written golden district of ilvane_golden.py
 instead (the size and seed options are then not needed); --variant still applies.
@@ -20,6 +21,9 @@ Each school file holds every table of the variant with all its rows, as the SQLi
 database does, so that a run over the school file and a run over the SQLite database
 read the same data. The school year in the file name is the one the school year ending
 in --year starts in (SCH26001.mdb for school 1 and --year 2027).
+
+--postgres-sql and --mariadb-sql write the same tables and rows as an SQL script for
+psql or the mariadb client (ilvane_server_sql.py), to load into a database server.
 """
 
 import argparse
@@ -38,6 +42,7 @@ from ilvane_people import People  # noqa: E402
 from ilvane_photo_hazards import RETYPE, add_hazards  # noqa: E402
 from ilvane_pictures import Portrait, corrupt  # noqa: E402
 from ilvane_schema import TABLES, VARIANTS  # noqa: E402
+from ilvane_server_sql import write_script  # noqa: E402
 from ilvane_school import School, SchoolBuilder  # noqa: E402
 from ilvane_students import StudentBuilder  # noqa: E402
 from ilvane_types import type_rows  # noqa: E402
@@ -108,6 +113,8 @@ def parse_args(argv):
     parser.add_argument("--photo-hazards", action="store_true",
                         help="school 1 gains students and teachers whose keys and photo numbers are no "
                              "plain file names (ilvane_photo_hazards.py); needs --photos")
+    parser.add_argument("--postgres-sql", help="SQL script to write that loads the tables into PostgreSQL")
+    parser.add_argument("--mariadb-sql", help="SQL script to write that loads the tables into MariaDB")
     args = parser.parse_args(argv)
     if args.photo_hazards and (not args.photos or args.fixture != "random" or args.mdb_folder):
         parser.error("--photo-hazards needs --photos and the random district, without --mdb-folder")
@@ -173,6 +180,16 @@ def write_school_files(folder, variant, tables, schools, year, password):
     for school in schools:
         name = "SCH%02d%03d.mdb" % ((year - 1) % 100, school)
         write_mdb(os.path.join(folder, name), content, password)
+
+
+def write_server_scripts(args, variant, tables):
+    """The tables as SQL scripts for the database servers asked for."""
+    content = [(table, columns, tables[table]) for table in TABLES
+               for columns in [variant.columns(table)] if columns is not None]
+    for engine, path in (("postgres", args.postgres_sql), ("mariadb", args.mariadb_sql)):
+        if path:
+            os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+            write_script(path, engine, content)
 
 
 def _colour(school, position):
@@ -260,6 +277,7 @@ def main(argv):
             row["CD"] for row in tables["LOC"] if 0 < row["CD"] < 1000 and row.get("DEL") == 0)
         write_school_files(os.path.abspath(args.mdb_folder), VARIANTS[args.variant], tables, schools,
                            args.year, args.mdb_password)
+    write_server_scripts(args, VARIANTS[args.variant], tables)
     write_odbc_ini(os.path.abspath(args.odbcini), args.dsn, database)
     return 0
 
