@@ -50,15 +50,14 @@ bool ODBCDataAccess::TrialQuery(const XString& sql) {
 
 XString ODBCDataAccess::ExistenceText(const ExistsRule& rule, const XString& table, const XString& column) {
   if (rule.trial != nullptr) {
-    const XString trial =
-        SqlBuilder::ExistsQuery(rule.trial, rule.trialArgs, table, column, rule.tableQuotesToSingle);
+    const XString trial = SqlBuilder::ExistsQuery(rule.trial, rule.trialArgs, table, column);
     if (TrialQuery(trial)) return trial;
     if (rule.logTrialFailure) {
       Log(8, "TrialQuery Failed.  Trying Count");
       Log(9, "TrialQuery Failed: " + trial);
     }
   }
-  return SqlBuilder::ExistsQuery(rule.query, rule.args, table, column, rule.tableQuotesToSingle);
+  return SqlBuilder::ExistsQuery(rule.query, rule.args, table, column);
 }
 
 bool ODBCDataAccess::JudgeExists(const XString& sql, const ExistsRule& rule, bool logSteps,

@@ -120,10 +120,8 @@ XString SqlBuilder::SQLDate(const XDate& date, int32_t type) {
 }
 
 XString SqlBuilder::ExistsQuery(const char* pattern, ExistsArgs args, const XString& table,
-                                const XString& column, bool tableQuotesToSingle) {
-  XString tableArg = table;
-  if (tableQuotesToSingle) tableArg.ReplaceChar('"', '\'');
-  const XString* values[2] = {&tableArg, &column};
+                                const XString& column) {
+  const XString* values[2] = {&table, &column};
   if (args == ExistsArgs::ColumnTable) std::swap(values[0], values[1]);
 
   const std::string text = pattern;
@@ -132,8 +130,7 @@ XString SqlBuilder::ExistsQuery(const char* pattern, ExistsArgs args, const XStr
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && next < 2) {
       // A one-table template has a single placeholder, which always takes the table.
-      const XString& value =
-          text.find("%s", i + 2) == std::string::npos && next == 0 ? tableArg : *values[next];
+      const XString& value = text.find("%s", i + 2) == std::string::npos && next == 0 ? table : *values[next];
       const bool quoted = i > 0 && text[i - 1] == '\'';
       for (char c : value.View()) {
         out += c;

@@ -32,5 +32,5 @@ class SqlBuilder {
   //! the order args names (a table-only template takes the table). A value placed
   //! inside quotes has its single quotes doubled, so no name can end the literal.
   static XString ExistsQuery(const char* pattern, ExistsArgs args, const XString& table,
-                             const XString& column, bool tableQuotesToSingle);
+                             const XString& column);
 };

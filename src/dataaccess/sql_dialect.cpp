@@ -26,11 +26,6 @@ constexpr ExistsRule TrialThen(const char* trial, Args trialArgs, const char* qu
   return rule;
 }
 
-constexpr ExistsRule QuotesToSingle(ExistsRule rule) {
-  rule.tableQuotesToSingle = true;
-  return rule;
-}
-
 constexpr ExistsRule AlwaysFalse() {
   ExistsRule rule;
   rule.kind = ExistsRule::False;
@@ -91,6 +86,18 @@ constexpr const char* kSQLiteTables =
 constexpr const char* kSQLiteColumns =
     "SELECT name FROM pragma_table_info('%s') WHERE UPPER(name) = UPPER('%s')";
 
+// PostgreSQL folds the unquoted names of the bridge's queries (and of the usual CREATE
+// TABLE) to lower case, so the catalogue is asked for the folded name, as the query will
+// look it up: among the tables and views its search path reaches, whoever owns them (the
+// bridge logs in with a read-only account, not as the owner).
+constexpr const char* kPostgresTables =
+    "SELECT relname FROM pg_class WHERE relkind IN ('r', 'v', 'm', 'f', 'p') AND pg_table_is_visible(oid) "
+    "AND relname = LOWER('%s')";
+constexpr const char* kPostgresColumns =
+    "SELECT attname AS testfield FROM pg_class, pg_attribute WHERE relname = LOWER('%s') AND pg_class.oid = "
+    "attrelid AND pg_table_is_visible(pg_class.oid) AND attnum > 0 AND NOT attisdropped AND attname = "
+    "LOWER('%s')";
+
 // Schema listings.
 constexpr const char* kSysSchema =
     "SELECT sysobjects.name as table_name, syscolumns.name as column_name FROM syscolumns JOIN sysobjects ON "
@@ -133,13 +140,8 @@ const std::array<SqlDialect, 22> kDialects = {{
         TrialThen("SELECT Name FROM MSysObjects WHERE Type=1 AND Flags=0 AND Name='%s'", Args::TableColumn,
                   kCountAll, Args::TableColumn, Judge::RecordCount, false),
         Ask(kCountColumn, Args::ColumnTable, Judge::RecordCount), "", "", true),
-    Row(10, Wrap("", "'MM/DD/YYYY'", ""),
-        QuotesToSingle(
-            Ask("SELECT tablename FROM pg_tables WHERE tableowner = current_user AND tablename = %s",
-                Args::TableColumn, Judge::RecordCount)),
-        QuotesToSingle(Ask("SELECT attname AS testfield FROM pg_class, pg_attribute WHERE relname = %s AND "
-                           "pg_class.oid = attrelid  AND attnum > 0 AND attname='%s'",
-                           Args::TableColumn, Judge::RecordCount)),
+    Row(10, Wrap("", "'MM/DD/YYYY'", ""), Ask(kPostgresTables, Args::TableColumn, Judge::RecordCount),
+        Ask(kPostgresColumns, Args::TableColumn, Judge::RecordCount),
         "SELECT relname as table_name, attname as column_name FROM pg_class, pg_attribute WHERE pg_class.oid "
         "= "
         "attrelid  AND attnum > 0"),

@@ -26,8 +26,7 @@ struct ExistsRule {
   ExistsJudge judge = ExistsJudge::Opens;
   const char* trial = nullptr;  //!< tried first with TrialQuery when not null
   ExistsArgs trialArgs = ExistsArgs::TableColumn;
-  bool logTrialFailure = false;      //!< log the fall-back to the count query
-  bool tableQuotesToSingle = false;  //!< replace every '"' in the table name by "'"
+  bool logTrialFailure = false;  //!< log the fall-back to the count query
 };
 
 //! How a date is written as a literal.

@@ -238,8 +238,9 @@ const ExistsCase kExists[] = {
      "UPPER(sysobjects.name) = UPPER('STU') AND UPPER(syscolumns.name) = UPPER('LN')"},
     {"AccessTableFallback", 9, false, "STU", "", "Select COUNT(*) From STU"},
     {"AccessField", 9, true, "STU", "LN", "Select COUNT(LN) From STU"},
-    {"PostgresQuotesBecomeSingle", 10, false, "\"STU\"", "",
-     "SELECT tablename FROM pg_tables WHERE tableowner = current_user AND tablename = 'STU'"},
+    {"PostgresTable", 10, false, "STU", "",
+     "SELECT relname FROM pg_class WHERE relkind IN ('r', 'v', 'm', 'f', 'p') AND pg_table_is_visible(oid) "
+     "AND relname = LOWER('STU')"},
     {"QuoteInNameCannotEndLiteral", 5, false, "O'Brien", "",
      "SELECT name FROM sysobjects WHERE (xtype = 'U' OR xtype = 'V') AND UPPER(name) = UPPER('O''Brien')"},
     {"SQLiteField", 7, true, "STU", "LN",
@@ -257,9 +258,10 @@ const ExistsCase kExists[] = {
      "'LN')"},
     {"AccessTableTrial", 9, false, "STU", "",
      "SELECT Name FROM MSysObjects WHERE Type=1 AND Flags=0 AND Name='STU'", true},
-    {"PostgresField", 10, true, "\"STU\"", "LN",
-     "SELECT attname AS testfield FROM pg_class, pg_attribute WHERE relname = 'STU' AND pg_class.oid = "
-     "attrelid  AND attnum > 0 AND attname='LN'"},
+    {"PostgresField", 10, true, "STU", "LN",
+     "SELECT attname AS testfield FROM pg_class, pg_attribute WHERE relname = LOWER('STU') AND pg_class.oid = "
+     "attrelid AND pg_table_is_visible(pg_class.oid) AND attnum > 0 AND NOT attisdropped AND attname = "
+     "LOWER('LN')"},
     {"OracleTable", 11, false, "STU", "",
      "SELECT DISTINCT table_name FROM all_tab_columns WHERE UPPER(table_name) = UPPER('STU')"},
     {"OracleField", 13, true, "STU", "LN",
@@ -300,7 +302,7 @@ TEST_P(ExistsTexts, Text) {
   ASSERT_EQ(rule.kind, ExistsRule::Query);
   ASSERT_TRUE(c.trial ? rule.trial != nullptr : rule.query != nullptr);
   EXPECT_EQ(SqlBuilder::ExistsQuery(c.trial ? rule.trial : rule.query, c.trial ? rule.trialArgs : rule.args,
-                                    c.table, c.column, rule.tableQuotesToSingle)
+                                    c.table, c.column)
                 .ToStd(),
             c.sql);
 }
