@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -80,7 +81,8 @@ QString IlvaneDbOptions::key() const {
       .arg(seed)
       .arg(year)
       .arg(photos ? (photoHazards ? "_photos_hazards" : "_photos") : "")
-      .arg(mdb ? QStringLiteral("_mdb_") + QString::fromLatin1(mdbPassword.toUtf8().toHex()) : QString());
+      .arg(mdb ? QStringLiteral("_mdb_") + QString::fromLatin1(mdbPassword.toUtf8().toHex()) : QString()) +
+         (serverScripts ? QStringLiteral("_sql") : QString());
 }
 
 QString IlvaneDb::generatorScript() {
@@ -123,6 +125,9 @@ IlvaneDb IlvaneDb::generate(const IlvaneDbOptions& options, const QString& folde
     args << "--mdb-folder" << db.master_;
     if (!options.mdbPassword.isEmpty()) args << "--mdb-password" << options.mdbPassword;
   }
+  if (options.serverScripts) {
+    args << "--postgres-sql" << db.serverScript("postgres") << "--mariadb-sql" << db.serverScript("mariadb");
+  }
   QString output;
   if (runGenerator(args, &output) != 0) {
     throw std::runtime_error(("make_ilvane_db.py failed for " + db.dsn_ + ":\n" + output).toStdString());
@@ -148,6 +153,10 @@ QString IlvaneDb::schoolFile(int school) const {
   return master_ + QString("SCH%1%2.mdb")
                        .arg((options_.year - 1) % 100, 2, 10, QChar('0'))
                        .arg(school, 3, 10, QChar('0'));
+}
+
+QString IlvaneDb::serverScript(const QString& engine) const {
+  return QFileInfo(database_).path() + "/" + dsn_ + "." + engine + ".sql";
 }
 
 QProcessEnvironment IlvaneDb::env() const {

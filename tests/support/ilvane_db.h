@@ -29,6 +29,8 @@ struct IlvaneDbOptions {
   QString fixture = QStringLiteral("random");
   bool mdb = false;     //!< also write the Access school files of a master folder
   QString mdbPassword;  //!< database password of those files (none when empty)
+  //! Also write the SQL scripts that load the same tables into PostgreSQL and MariaDB.
+  bool serverScripts = false;
 
   //! A text naming this option set (the cache key).
   QString key() const;
@@ -68,6 +70,9 @@ class IlvaneDb {
   const QString& masterFolder() const { return master_; }
   //! The school file of school (1 ..), for example <master>/SCH26001.mdb.
   QString schoolFile(int school) const;
+  //! The SQL script for engine ("postgres" or "mariadb") that loads the same tables into
+  //! that server; written only with IlvaneDbOptions::serverScripts.
+  QString serverScript(const QString& engine) const;
 
   //! Environment entries for a black-box run of the binary: ODBCINI.
   QProcessEnvironment env() const;
