@@ -8,6 +8,13 @@
 
 namespace ilvane::test {
 
+namespace {
+// Lines as one text, so that a failure shows them readably.
+std::string Text(const QStringList& lines) {
+  return lines.join("\n").toStdString();
+}
+}  // namespace
+
 QueryOrder ReadQueryOrder(const QByteArray& log) {
   QueryOrder order;
   QString lastQuery;
@@ -77,7 +84,7 @@ QString SchoolTypeLine(const BridgeRun& run) {
 
 int ExpectSameImport(const QString& want, const QString& got, const QStringList& ignoredSettings) {
   const QStringList names = QDir(want).entryList(QDir::Files, QDir::Name);
-  EXPECT_EQ(QDir(got).entryList(QDir::Files, QDir::Name), names);
+  EXPECT_EQ(Text(QDir(got).entryList(QDir::Files, QDir::Name)), Text(names));
   // The latest log (runs of later days add theirs); every run of a folder writes the
   // same queries, so its order holds for the earlier update files too.
   const QStringList logs = QDir(got).entryList({"*.log"}, QDir::Files, QDir::Name);
@@ -98,20 +105,20 @@ int ExpectSameImport(const QString& want, const QString& got, const QStringList&
         });
         return lines;
       };
-      EXPECT_EQ(settings(written), settings(wanted));
+      EXPECT_EQ(Text(settings(written)), Text(settings(wanted)));
     } else if (name.endsWith(".PDU")) {
       const QList<QStringList> x = UpdateSections(written), y = UpdateSections(wanted);
       EXPECT_EQ(x.size(), y.size()) << name.toStdString();
       for (int i = 0; i < std::min(x.size(), y.size()); ++i) {
         const bool ordered = i == 0 || i - 1 >= order.sections.size() || order.sections[i - 1];
-        EXPECT_EQ(ordered ? x[i] : SortedLines(x[i]), ordered ? y[i] : SortedLines(y[i]))
+        EXPECT_EQ(Text(ordered ? x[i] : SortedLines(x[i])), Text(ordered ? y[i] : SortedLines(y[i])))
             << name.toStdString() << " " << i;
       }
     } else if (order.files.value(name, true)) {
-      EXPECT_EQ(written, wanted) << name.toStdString();
+      EXPECT_EQ(Text(written), Text(wanted)) << name.toStdString();
     } else {
-      EXPECT_EQ(written.value(0), wanted.value(0)) << name.toStdString();
-      EXPECT_EQ(SortedLines(written), SortedLines(wanted)) << name.toStdString();
+      EXPECT_EQ(written.value(0).toStdString(), wanted.value(0).toStdString()) << name.toStdString();
+      EXPECT_EQ(Text(SortedLines(written)), Text(SortedLines(wanted))) << name.toStdString();
     }
   }
   return compared;
