@@ -13,6 +13,32 @@ namespace {
 std::string Text(const QStringList& lines) {
   return lines.join("\n").toStdString();
 }
+
+// The first field of every line, in order.
+QStringList Keys(const QStringList& lines) {
+  QStringList keys;
+  for (const QString& line : lines) keys << line.section('\t', 0, 0);
+  return keys;
+}
+
+// How far the order of a file's lines is fixed: by the program (lines it writes itself),
+// by an ORDER BY on the key, the first field (lines with the same key may come in any
+// order: SQL leaves ties open), or not at all (no ORDER BY; a file's header comes first).
+enum class Order { Exact, ByKey, None };
+
+void ExpectSameLines(const QStringList& written, const QStringList& wanted, Order order,
+                     const std::string& what) {
+  if (order == Order::Exact) {
+    EXPECT_EQ(Text(written), Text(wanted)) << what;
+    return;
+  }
+  if (order == Order::ByKey) {
+    EXPECT_EQ(Text(Keys(written)), Text(Keys(wanted))) << what;
+  } else {
+    EXPECT_EQ(written.value(0).toStdString(), wanted.value(0).toStdString()) << what;
+  }
+  EXPECT_EQ(Text(SortedLines(written)), Text(SortedLines(wanted))) << what;
+}
 }  // namespace
 
 QueryOrder ReadQueryOrder(const QByteArray& log) {
@@ -110,15 +136,17 @@ int ExpectSameImport(const QString& want, const QString& got, const QStringList&
       const QList<QStringList> x = UpdateSections(written), y = UpdateSections(wanted);
       EXPECT_EQ(x.size(), y.size()) << name.toStdString();
       for (int i = 0; i < std::min(x.size(), y.size()); ++i) {
-        const bool ordered = i == 0 || i - 1 >= order.sections.size() || order.sections[i - 1];
-        EXPECT_EQ(Text(ordered ? x[i] : SortedLines(x[i])), Text(ordered ? y[i] : SortedLines(y[i])))
-            << name.toStdString() << " " << i;
+        // Part 0 is the file's own frame; a section without a query of its own is exact too.
+        const Order lines = i == 0 || i - 1 >= order.sections.size() ? Order::Exact
+                            : order.sections[i - 1]                  ? Order::ByKey
+                                                                     : Order::None;
+        ExpectSameLines(x[i], y[i], lines, name.toStdString() + " part " + std::to_string(i));
       }
-    } else if (order.files.value(name, true)) {
-      EXPECT_EQ(Text(written), Text(wanted)) << name.toStdString();
+    } else if (!order.files.contains(name)) {
+      ExpectSameLines(written, wanted, Order::Exact, name.toStdString());
     } else {
-      EXPECT_EQ(written.value(0).toStdString(), wanted.value(0).toStdString()) << name.toStdString();
-      EXPECT_EQ(Text(SortedLines(written)), Text(SortedLines(wanted))) << name.toStdString();
+      ExpectSameLines(written, wanted, order.files.value(name) ? Order::ByKey : Order::None,
+                      name.toStdString());
     }
   }
   return compared;

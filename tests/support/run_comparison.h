@@ -38,10 +38,13 @@ QStringList MessageLines(const BridgeRun& run);
 QString SchoolTypeLine(const BridgeRun& run);
 
 //! Compares, with GoogleTest expectations, every file of the import folder got with the
-//! file of the same name in want: the same names; table files line for line (as multisets
-//! where the log of got shows no ORDER BY); update files section by section; the run
-//! settings without the entries named in ignoredSettings (where the data came from).
-//! Logs and status files are not compared. Returns how many files were compared.
+//! file of the same name in want: the same names; update files section by section; the
+//! run settings without the entries named in ignoredSettings (where the data came from);
+//! every other file and section the same lines byte for byte, in the same order where
+//! the program writes them itself, as a multiset where the log of got shows no ORDER BY
+//! for its query, and with the same sequence of keys (the first field) where it shows
+//! one (lines with the same key may come in any order). Logs and status files are not
+//! compared. Returns how many files were compared.
 int ExpectSameImport(const QString& want, const QString& got, const QStringList& ignoredSettings);
 
 }  // namespace ilvane::test
