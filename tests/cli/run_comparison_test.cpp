@@ -83,4 +83,29 @@ TEST_F(RunComparison, WhatMustNotPass) {
   }
 }
 
+TEST(RunComparisonSections, UpdateFileSectionsByTheirQueries) {
+  QTemporaryDir dir;
+  const QString want = dir.path() + "/want", got = dir.path() + "/got";
+  const auto proprietary = [](const QByteArray& text) { return "proprietary:" + text.toBase64() + "\n"; };
+  const QByteArray log = proprietary("x: Proprietary   : BuildQuery Finished:SELECT A FROM T ORDER BY T.A") +
+                         "x: Debug         : Writing Codes\nx: Debug         : Writing PDU File\n" +
+                         proprietary("x: Proprietary   : Attendance Query: SELECT B FROM U");
+  const auto update = [](const QByteArray& codes, const QByteArray& cached) {
+    return "// head\r\n// Import Files and Headers\r\n\r\n// Codes\r\nKey\tV\r\n" + codes +
+           "*\r\n\r\n// Cached\r\nKey\tV\r\n" + cached + "*\r\n";
+  };
+  for (const QString& side : {want, got}) {
+    QDir().mkpath(side);
+    Write(side + "/run.log", log);
+  }
+  Write(want + "/Update 1.PDU", update("1\ta\r\n2\tb\r\n", "3\tc\r\n4\td\r\n"));
+  // The cached section's query has no ORDER BY: its lines may come in any order.
+  Write(got + "/Update 1.PDU", update("1\ta\r\n2\tb\r\n", "4\td\r\n3\tc\r\n"));
+  EXPECT_EQ(ExpectSameImport(want, got, {}), 1);
+  // The codes' query orders by the key.
+  QFile::remove(got + "/Update 1.PDU");
+  Write(got + "/Update 1.PDU", update("2\tb\r\n1\ta\r\n", "3\tc\r\n4\td\r\n"));
+  EXPECT_NONFATAL_FAILURE(ExpectSameImport(want, got, {}), "Update 1.PDU part 1");
+}
+
 }  // namespace

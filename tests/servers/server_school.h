@@ -60,6 +60,8 @@ class ServerSchool {
   BridgeRun Run(bool onServer, QStringList args, const QString& fakeTime = kServerToday) const {
     BridgeRunOptions options;
     options.fakeTime = fakeTime;
+    // A server run takes longer: time stamps written at its end must not show it.
+    options.stopClock = true;
     options.env = onServer ? db_->env() : twin_->env();
     // The SQLite driver takes any login; the same one keeps both runs' texts alike.
     args << "--dsn=" + (onServer ? db_->dsn() : twin_->dsn()) << "--user=" + db_->user();

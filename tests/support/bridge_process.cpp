@@ -64,11 +64,12 @@ BridgeRun runBridge(const QStringList& args, const BridgeRunOptions& options) {
     env.insert("ASAN_OPTIONS", sys.value("ASAN_OPTIONS") + ":detect_leaks=0");
   }
   if (!options.fakeTime.isEmpty()) {
-    // libfaketime pins "today" for the whole process; "@" keeps the clock running from there.
+    // libfaketime pins "today" for the whole process; "@" keeps the clock running from there,
+    // a bare time stops it there.
     // It is preloaded directly: the faketime wrapper names a semaphore after its own process
     // id and leaves it behind when it is killed, and a later wrapper given the same id fails.
     env.insert("LD_PRELOAD", fakeTimeLibrary());
-    env.insert("FAKETIME", "@" + options.fakeTime);
+    env.insert("FAKETIME", (options.stopClock ? "" : "@") + options.fakeTime);
   }
   for (const QString& key : options.env.keys()) env.insert(key, options.env.value(key));
   p.setProcessEnvironment(env);

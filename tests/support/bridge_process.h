@@ -19,6 +19,9 @@ struct BridgeRun {
 struct BridgeRunOptions {
   //! "YYYY-MM-DD hh:mm:ss" to pin the clock with libfaketime; empty runs on the real clock.
   QString fakeTime;
+  //! With fakeTime: keep the clock standing there for the whole run instead of letting it
+  //! run on, for runs whose time stamps must not depend on how long they take.
+  bool stopClock = false;
   //! Extra environment entries (HOME, ODBCINI ...), added to a clean C-locale UTC environment.
   QProcessEnvironment env;
   QString workingDir;

@@ -51,6 +51,9 @@ QueryOrder ReadQueryOrder(const QByteArray& log) {
     const QString text = QString::fromUtf8(line);
     const qsizetype built = text.indexOf("BuildQuery Finished:");
     if (built >= 0) lastQuery = text.mid(built);
+    // A section the update file takes from the attendance cache, by a query of its own.
+    const qsizetype cached = text.indexOf("Attendance Query: ");
+    if (cached >= 0) order.sections << text.mid(cached).contains(" ORDER BY ");
     const qsizetype writing = text.indexOf(": Writing ");
     if (writing < 0) continue;
     const QString what = text.mid(writing + 10);

@@ -12,7 +12,8 @@ namespace ilvane::test {
 
 //! Which table files and update-file sections a run wrote from a query with ORDER BY, read
 //! from its log: the query of a table is the last one built before "Writing <file>" (its
-//! text is in the level-9 entries, which the log keeps base64-encoded).
+//! text is in the level-9 entries, which the log keeps base64-encoded); a section of
+//! cached attendance logs its own "Attendance Query: ".
 struct QueryOrder {
   QMap<QString, bool> files;  //!< file name -> ordered
   QList<bool> sections;       //!< update-file sections in order -> ordered
