@@ -18,6 +18,9 @@ packages=(
   strace                             # kills runs at chosen system calls in the crash tests
   python3                            # Ilvane test database generator
   groff-base                         # checks the manual page
+  # Tests against database servers: throw-away PostgreSQL and MariaDB, and their ODBC drivers.
+  postgresql odbc-postgresql
+  mariadb-server odbc-mariadb
 )
 
 # npm installs mdb-reader, the second reader of the generated Access files in the tests;

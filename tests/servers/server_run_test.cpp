@@ -28,6 +28,7 @@ struct RunCase {
   const char* fixture;  // "random" or "golden"
   int school;
   const char* dsnOption;  // an extra driver option of the data source, or empty
+  const char* setting;    // SQL run as the server's superuser before the runs (%1: the database), or empty
 };
 void PrintTo(const RunCase& c, std::ostream* os) {
   *os << c.name;
@@ -42,6 +43,8 @@ TEST_P(ServerRun, AsOverTheSQLiteCopy) {
   const QStringList dsnOptions = *c.dsnOption ? QStringList{QString::fromLatin1(c.dsnOption)} : QStringList();
   const ServerSchool school(c.engine, options, false, dsnOptions);
   SKIP_WITHOUT_SERVER(school);
+  if (*c.setting)
+    school.server().Client(QString(), QString::fromLatin1(c.setting).arg(school.db().database()));
 
   const QString overSQLite = school.folder() + "/sqlite-import";
   const QString overServer = school.folder() + "/server-import";
@@ -74,16 +77,21 @@ TEST_P(ServerRun, AsOverTheSQLiteCopy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Schools, ServerRun,
-    ::testing::Values(RunCase{"PostgresHighSchool", Engine::Postgres, "random", 1, ""},
-                      RunCase{"PostgresElementarySchool", Engine::Postgres, "random", 2, ""},
+    ::testing::Values(RunCase{"PostgresHighSchool", Engine::Postgres, "random", 1, "", ""},
+                      RunCase{"PostgresElementarySchool", Engine::Postgres, "random", 2, "", ""},
                       // The driver's other way of returning BOOLEAN: as a bit, not as text.
-                      RunCase{"PostgresBooleansAsBits", Engine::Postgres, "random", 2, "BoolsAsChar=0"},
-                      RunCase{"PostgresGoldenSchool1", Engine::Postgres, "golden", 1, ""},
-                      RunCase{"PostgresGoldenSchool2", Engine::Postgres, "golden", 2, ""},
-                      RunCase{"MariaDBHighSchool", Engine::MariaDB, "random", 1, ""},
-                      RunCase{"MariaDBElementarySchool", Engine::MariaDB, "random", 2, ""},
-                      RunCase{"MariaDBGoldenSchool1", Engine::MariaDB, "golden", 1, ""},
-                      RunCase{"MariaDBGoldenSchool2", Engine::MariaDB, "golden", 2, ""}),
+                      RunCase{"PostgresBooleansAsBits", Engine::Postgres, "random", 2, "BoolsAsChar=0", ""},
+                      // A server that reads dates day first, and the data source setting that
+                      // the README gives for it: the bridge writes PostgreSQL dates month first.
+                      RunCase{"PostgresDayFirstServer", Engine::Postgres, "random", 1,
+                              "ConnSettings=SET DateStyle TO 'ISO, MDY'",
+                              "ALTER DATABASE %1 SET DateStyle = 'ISO, DMY'"},
+                      RunCase{"PostgresGoldenSchool1", Engine::Postgres, "golden", 1, "", ""},
+                      RunCase{"PostgresGoldenSchool2", Engine::Postgres, "golden", 2, "", ""},
+                      RunCase{"MariaDBHighSchool", Engine::MariaDB, "random", 1, "", ""},
+                      RunCase{"MariaDBElementarySchool", Engine::MariaDB, "random", 2, "", ""},
+                      RunCase{"MariaDBGoldenSchool1", Engine::MariaDB, "golden", 1, "", ""},
+                      RunCase{"MariaDBGoldenSchool2", Engine::MariaDB, "golden", 2, "", ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
