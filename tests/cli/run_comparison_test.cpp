@@ -105,7 +105,7 @@ TEST(RunComparisonSections, UpdateFileSectionsByTheirQueries) {
   // The codes' query orders by the key.
   QFile::remove(got + "/Update 1.PDU");
   Write(got + "/Update 1.PDU", update("2\tb\r\n1\ta\r\n", "3\tc\r\n4\td\r\n"));
-  EXPECT_NONFATAL_FAILURE(ExpectSameImport(want, got, {}), "Update 1.PDU part 1");
+  EXPECT_NONFATAL_FAILURE(ExpectSameImport(want, got, {}), "Update 1.PDU section 1");
 }
 
 }  // namespace

@@ -139,11 +139,12 @@ int ExpectSameImport(const QString& want, const QString& got, const QStringList&
       const QList<QStringList> x = UpdateSections(written), y = UpdateSections(wanted);
       EXPECT_EQ(x.size(), y.size()) << name.toStdString();
       for (int i = 0; i < std::min(x.size(), y.size()); ++i) {
-        // Part 0 is the file's own frame; a section without a query of its own is exact too.
+        // The first piece is the file's own frame; a section without a query of its own is
+        // exact too.
         const Order lines = i == 0 || i - 1 >= order.sections.size() ? Order::Exact
                             : order.sections[i - 1]                  ? Order::ByKey
                                                                      : Order::None;
-        ExpectSameLines(x[i], y[i], lines, name.toStdString() + " part " + std::to_string(i));
+        ExpectSameLines(x[i], y[i], lines, name.toStdString() + " section " + std::to_string(i));
       }
     } else if (!order.files.contains(name)) {
       ExpectSameLines(written, wanted, Order::Exact, name.toStdString());
