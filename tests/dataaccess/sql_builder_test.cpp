@@ -259,9 +259,9 @@ const ExistsCase kExists[] = {
     {"AccessTableTrial", 9, false, "STU", "",
      "SELECT Name FROM MSysObjects WHERE Type=1 AND Flags=0 AND Name='STU'", true},
     {"PostgresField", 10, true, "STU", "LN",
-     "SELECT attname AS testfield FROM pg_class, pg_attribute WHERE relname = LOWER('STU') AND pg_class.oid = "
-     "attrelid AND pg_table_is_visible(pg_class.oid) AND attnum > 0 AND NOT attisdropped AND attname = "
-     "LOWER('LN')"},
+     "SELECT attname AS testfield FROM pg_class, pg_attribute WHERE relname = LOWER('STU') AND "
+     "pg_class.oid = attrelid AND pg_table_is_visible(pg_class.oid) AND attnum > 0 AND NOT attisdropped "
+     "AND attname = LOWER('LN')"},
     {"OracleTable", 11, false, "STU", "",
      "SELECT DISTINCT table_name FROM all_tab_columns WHERE UPPER(table_name) = UPPER('STU')"},
     {"OracleField", 13, true, "STU", "LN",

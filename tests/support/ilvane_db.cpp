@@ -80,9 +80,9 @@ QString IlvaneDbOptions::key() const {
       .arg(days)
       .arg(seed)
       .arg(year)
-      .arg(photos ? (photoHazards ? "_photos_hazards" : "_photos") : "")
-      .arg(mdb ? QStringLiteral("_mdb_") + QString::fromLatin1(mdbPassword.toUtf8().toHex()) : QString()) +
-         (serverScripts ? QStringLiteral("_sql") : QString());
+      .arg(QString(photos ? (photoHazards ? "_photos_hazards" : "_photos") : "") +
+           (serverScripts ? "_sql" : ""))
+      .arg(mdb ? QStringLiteral("_mdb_") + QString::fromLatin1(mdbPassword.toUtf8().toHex()) : QString());
 }
 
 QString IlvaneDb::generatorScript() {
