@@ -110,6 +110,11 @@ constexpr DateLiteralRule kAccessDate = Wrap("#", "DD-MMM-YYYY", "#");
 constexpr DateLiteralRule kFoxDate = Wrap("{^", "YYYY/MM/DD", "}");
 constexpr DateLiteralRule kIsoDate = Wrap("'", "YYYY-MM-DD", "'");
 constexpr DateLiteralRule kIsoDateLower = Wrap("'", "yyyy-mm-dd", "'");
+// PostgreSQL reads a month-first text such as '03/05/2024' by the server's DateStyle: a
+// day-first server (DMY, which initdb picks under locales such as en_GB) takes it for 3 May
+// and refuses '12/13/2024' ("date/time field value out of range"). The ISO form reads the
+// same under every DateStyle; a null date stays the empty text.
+constexpr DateLiteralRule kPostgresDate = Wrap("'", "YYYY-MM-DD", "'", true);
 constexpr DateLiteralRule kOracleDate = Wrap("TO_DATE( ", "'YYYYMMDD'", ", 'YYYYMMDD' )", true);
 
 const std::array<SqlDialect, 22> kDialects = {{
@@ -140,7 +145,7 @@ const std::array<SqlDialect, 22> kDialects = {{
         TrialThen("SELECT Name FROM MSysObjects WHERE Type=1 AND Flags=0 AND Name='%s'", Args::TableColumn,
                   kCountAll, Args::TableColumn, Judge::RecordCount, false),
         Ask(kCountColumn, Args::ColumnTable, Judge::RecordCount), "", "", true),
-    Row(10, Wrap("", "'MM/DD/YYYY'", ""), Ask(kPostgresTables, Args::TableColumn, Judge::RecordCount),
+    Row(10, kPostgresDate, Ask(kPostgresTables, Args::TableColumn, Judge::RecordCount),
         Ask(kPostgresColumns, Args::TableColumn, Judge::RecordCount),
         "SELECT relname as table_name, attname as column_name FROM pg_class, pg_attribute WHERE pg_class.oid "
         "= "

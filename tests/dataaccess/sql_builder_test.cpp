@@ -174,7 +174,8 @@ const DateCase kDates[] = {
     {"SQLite", 7, XDate(2024, 3, 5), "'2024-03-05'"},
     {"FoxPro", 3, XDate(2024, 3, 5), "{^2024/03/05}"},
     {"XBaseWriterFormat", 2, XDate(2024, 3, 5), "03/05/2024"},
-    {"Postgres", 10, XDate(2024, 3, 5), "'03/05/2024'"},
+    // Read alike under every DateStyle of the server, day first or month first.
+    {"Postgres", 10, XDate(2024, 3, 5), "'2024-03-05'"},
     {"Oracle", 11, XDate(2024, 3, 5), "TO_DATE( '20240305', 'YYYYMMDD' )"},
     {"Informix", 18, XDate(2024, 3, 5), "TO_DATE(\"03/05/2024\",\"%m/%d/%Y\")"},
     {"TopSpeedDayNumber", 19, XDate(1800, 12, 31), "3"},

@@ -81,10 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"PostgresElementarySchool", Engine::Postgres, "random", 2, "", ""},
                       // The driver's other way of returning BOOLEAN: as a bit, not as text.
                       RunCase{"PostgresBooleansAsBits", Engine::Postgres, "random", 2, "BoolsAsChar=0", ""},
-                      // A server that reads dates day first, and the data source setting that
-                      // the README gives for it: the bridge writes PostgreSQL dates month first.
-                      RunCase{"PostgresDayFirstServer", Engine::Postgres, "random", 1,
-                              "ConnSettings=SET DateStyle TO 'ISO, MDY'",
+                      // A server that reads dates day first: the attendance windows' dates
+                      // must mean the same days there.
+                      RunCase{"PostgresDayFirstServer", Engine::Postgres, "random", 1, "",
                               "ALTER DATABASE %1 SET DateStyle = 'ISO, DMY'"},
                       RunCase{"PostgresGoldenSchool1", Engine::Postgres, "golden", 1, "", ""},
                       RunCase{"PostgresGoldenSchool2", Engine::Postgres, "golden", 2, "", ""},
