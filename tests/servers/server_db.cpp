@@ -63,7 +63,7 @@ class ProcessOdbc {
   }
 
  private:
-  ProcessOdbc() : dir_(QDir::tempPath() + "/ilvane-odbc-XXXXXX") {
+  ProcessOdbc() : dir_(ThrowawayServer::ScratchFolder() + "/ilvane-odbc-XXXXXX") {
     // Debian registers the PostgreSQL driver with its communication log on, which leaves
     // a psqlodbc_*.log in /tmp for every connection; this setting of the registration
     // turns it off (the data source's own does not).
@@ -112,6 +112,11 @@ ThrowawayServer ThrowawayServer::Get(Engine engine) {
                        : "its ODBC driver is not installed (Debian package odbc-mariadb)";
   }
   return server;
+}
+
+QString ThrowawayServer::ScratchFolder() {
+  const QString root = ReadState().value("SERVERS_ROOT");
+  return !root.isEmpty() && QFileInfo(root).isDir() ? root : QDir::tempPath();
 }
 
 QString ThrowawayServer::name() const {

@@ -38,6 +38,10 @@ class ThrowawayServer {
   QString DataSource(const QString& dsn, const QString& database, const QStringList& options) const;
   //! The installed library of the server's ODBC driver; empty when not installed.
   QString DriverLibraryPath() const;
+  //! The temporary folder of this run's servers, which goes with them, for a test's own
+  //! files: a test process that is killed leaves nothing behind there. The system's
+  //! temporary folder when the servers are not running.
+  static QString ScratchFolder();
 
  private:
   Engine engine_ = Engine::Postgres;

@@ -32,7 +32,7 @@ class ServerSchool {
   //! the one shared in the process; dsnOptions: extra driver options of the data source.
   ServerSchool(ThrowawayServer::Engine engine, IlvaneDbOptions options, bool fresh = false,
                const QStringList& dsnOptions = {})
-      : server_(ThrowawayServer::Get(engine)) {
+      : server_(ThrowawayServer::Get(engine)), folder_(ThrowawayServer::ScratchFolder() + "/test-XXXXXX") {
     if (!server_.skipReason().isEmpty()) {
       skip_ = server_.name() + " is not available: " + server_.skipReason();
       return;
