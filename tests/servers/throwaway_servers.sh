@@ -39,6 +39,7 @@ ours() {
   [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] && tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qF -- "$folder"
 }
 
+# Sends the signal to the server and waits (up to 30 s) for it to end, then kills it.
 stop_pid() {
   local pid="$1" folder="$2" signal="$3"
   ours "$pid" "$folder" || return 0
@@ -56,9 +57,15 @@ stop_all() {
   local SERVERS_ROOT="" POSTGRES_PID="" MARIADB_PID="" WATCHDOG_PID=""
   # shellcheck disable=SC1090
   . "$state_file"
-  # SIGINT is PostgreSQL's fast shutdown; SIGTERM MariaDB's normal one.
-  stop_pid "$POSTGRES_PID" "$SERVERS_ROOT/postgres" INT
-  stop_pid "$MARIADB_PID" "$SERVERS_ROOT/mariadb" TERM
+  # Both at once, and neither writes what is about to be thrown away: SIGQUIT is
+  # PostgreSQL's immediate shutdown (no checkpoint); SIGTERM MariaDB's normal one, which
+  # its start options keep from flushing pages and dumping the buffer pool.
+  local waits=()
+  stop_pid "$POSTGRES_PID" "$SERVERS_ROOT/postgres" QUIT &
+  waits+=($!)
+  stop_pid "$MARIADB_PID" "$SERVERS_ROOT/mariadb" TERM &
+  waits+=($!)
+  wait "${waits[@]}"
   if [ -n "$WATCHDOG_PID" ] && [ "$WATCHDOG_PID" != "${BASHPID:-$$}" ]; then
     kill "$WATCHDOG_PID" 2>/dev/null || true
   fi
@@ -114,7 +121,9 @@ start_postgres() {
   fi
   folder="$(server_folder postgres "$user")"
   # The C.UTF-8 locale orders text by its bytes, as SQLite does.
-  as_user "$user" "$bin/initdb" --no-sync -D "$folder/data" -U postgres --encoding=UTF8 \
+  # Small WAL segments and no WAL kept for replication keep the folder small: it is
+  # removed at the end, and a smaller one goes faster.
+  as_user "$user" "$bin/initdb" --no-sync --wal-segsize=1 -D "$folder/data" -U postgres --encoding=UTF8 \
     --locale=C.UTF-8 --auth-local=scram-sha-256 --auth-host=reject >"$root/postgres-initdb.log" 2>&1 || {
     cat "$root/postgres-initdb.log" >&2
     return 1
@@ -125,7 +134,7 @@ start_postgres() {
   as_user "$user" sh -c 'printf "%s\n" "local all postgres trust" "local all all scram-sha-256" >"$1"' \
     sh "$folder/data/pg_hba.conf"
   as_user "$user" "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
-    -o "-c listen_addresses='' -k '$folder' -p 5432 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c shared_buffers=16MB -c max_connections=40" \
+    -o "-c listen_addresses='' -k '$folder' -p 5432 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c shared_buffers=16MB -c max_connections=40 -c wal_level=minimal -c max_wal_senders=0 -c min_wal_size=2MB -c max_wal_size=16MB" \
     start >/dev/null </dev/null || {
     cat "$folder/server.log" >&2
     return 1
@@ -158,6 +167,7 @@ start_mariadb() {
   local options=(--no-defaults "--datadir=$folder/data" "--socket=$folder/mysqld.sock" --skip-networking
     "--pid-file=$folder/mysqld.pid" "--log-error=$folder/server.log" --skip-log-bin
     --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --innodb-buffer-pool-size=32M
+    --innodb-log-file-size=8M --innodb-fast-shutdown=2 --innodb-buffer-pool-dump-at-shutdown=OFF --innodb-buffer-pool-load-at-startup=OFF
     --performance-schema=OFF --skip-name-resolve --character-set-server=utf8mb4
     --collation-server=utf8mb4_bin)
   [ "$(id -u)" -eq 0 ] && options+=("--user=$user")
