@@ -37,6 +37,9 @@ class AccessRun : public ::testing::Test {
   BridgeRun Run(const QString& path, const QStringList& source, const QString& school) {
     BridgeRunOptions options;
     options.fakeTime = kToday;
+    // The two runs are compared byte for byte, time stamps included: a run slower than a
+    // second (a sanitizer build on a busy machine) must not move them.
+    options.stopClock = true;
     options.env = Db().env();
     return runBridge(
         QStringList{"run", "--path=" + path, "--school=" + school, "--user=reader", "--pwd=s3cret-Pw"} +
