@@ -40,7 +40,8 @@ struct Year {
       if (day.WeekDay() < 5) days.push_back(day);
     }
     for (int i = 0; i < kStudents * kSchoolDays; ++i) daily.push_back(percent(random) < 6 ? code(random) : 0);
-    for (int i = 0; i < kStudents * kSchoolDays * kPeriods; ++i) period.push_back(percent(random) < 4 ? code(random) : 0);
+    for (int i = 0; i < kStudents * kSchoolDays * kPeriods; ++i)
+      period.push_back(percent(random) < 4 ? code(random) : 0);
   }
   int64_t Readings() const { return int64_t(daily.size() + period.size()); }
 };
@@ -75,7 +76,8 @@ double FillCache(AttendanceCache& cache, const Year& year) {
 }
 
 void Bind(sqlite3_stmt* insert, const XString* values[6]) {
-  for (int i = 0; i < 6; ++i) sqlite3_bind_text(insert, i + 1, values[i]->CStr(), values[i]->Length(), SQLITE_TRANSIENT);
+  for (int i = 0; i < 6; ++i)
+    sqlite3_bind_text(insert, i + 1, values[i]->CStr(), values[i]->Length(), SQLITE_TRANSIENT);
   sqlite3_step(insert);
   sqlite3_reset(insert);
 }
@@ -84,7 +86,8 @@ void Bind(sqlite3_stmt* insert, const XString* values[6]) {
 double InsertFloor(sqlite::Database& db, const Year& year) {
   const char* sql[2] = {
       "INSERT INTO PERIOD_ATT (stdkey, attdate, perkey, header, newcode, reason) VALUES (?, ?, ?, ?, ?, ?)",
-      "INSERT INTO DAILY_ATT (stdkey, attdate, timeframe, header, newcode, reason) VALUES (?, ?, ?, ?, ?, ?)"};
+      "INSERT INTO DAILY_ATT (stdkey, attdate, timeframe, header, newcode, reason) VALUES (?, ?, ?, ?, ?, "
+      "?)"};
   sqlite3_stmt* insert[2] = {};
   for (int i = 0; i < 2; ++i) sqlite3_prepare_v2(db.Handle(), sql[i], -1, &insert[i], nullptr);
   const auto start = std::chrono::steady_clock::now();
@@ -94,11 +97,16 @@ double InsertFloor(sqlite::Database& db, const Year& year) {
       const int at = s * kSchoolDays + d;
       const XString date = year.days[d].Format("yyyy-mm-dd");
       for (int p = 0; p < kPeriods; ++p) {
-        const XString* values[6] = {&year.students[s], &date, &kFrames[p], &kPeriodHeader,
-                                    &year.codes[year.period[at * kPeriods + p]], &kNone};
+        const XString* values[6] = {&year.students[s],
+                                    &date,
+                                    &kFrames[p],
+                                    &kPeriodHeader,
+                                    &year.codes[year.period[at * kPeriods + p]],
+                                    &kNone};
         Bind(insert[0], values);
       }
-      const XString* values[6] = {&year.students[s], &date, &kDay, &kDailyHeader, &year.codes[year.daily[at]], &kNone};
+      const XString* values[6] = {&year.students[s],           &date, &kDay, &kDailyHeader,
+                                  &year.codes[year.daily[at]], &kNone};
       Bind(insert[1], values);
     }
   }

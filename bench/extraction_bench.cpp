@@ -116,14 +116,29 @@ std::optional<double> Generate(const QString& folder, int students) {
   return seconds;
 }
 
-QStringList Environment(const QString& odbcIni) {
+// libfaketime, loaded into the measured program itself. The faketime wrapper would add a
+// process, and it refuses to start when a semaphore of an earlier, killed wrapper with the
+// same process id is left behind.
+QString FakeTimeLibrary() {
+  for (const char* path :
+       {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+        "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (QFile::exists(path)) return path;
+  }
+  return QString();
+}
+
+// A clean C-locale UTC environment with the data source and the clock pinned at time.
+QStringList Environment(const QString& odbcIni, const char* time) {
   const QProcessEnvironment sys = QProcessEnvironment::systemEnvironment();
   return {"PATH=" + sys.value("PATH", "/usr/bin:/bin"),
           "HOME=" + sys.value("HOME", "/tmp"),
           "TZ=UTC",
           "LC_ALL=C",
           "LANG=C",
-          "ODBCINI=" + odbcIni};
+          "ODBCINI=" + odbcIni,
+          "LD_PRELOAD=" + FakeTimeLibrary(),
+          QString("FAKETIME=@") + time};
 }
 
 // What the floor did for one list of statements.
@@ -141,10 +156,9 @@ Floor RunFloor(const QString& db, const QString& statements, const QString& work
   const QString out = work + "/floor";
   QDir().mkpath(out);
   // The floor runs under the same faked clock, so that both pay for it alike.
-  floor.cost =
-      RunMeasured({"faketime", "-f", QString("@") + time, ILVANE_DUMP_BINARY, QString("--dsn=") + kDsn,
-                   "--user=bench", "--pwd=Bench-Secret-1", "--statements=" + statements, "--out=" + out},
-                  Environment(db + "/odbc.ini"), work + "/floor.out", work + "/floor.err");
+  floor.cost = RunMeasured({ILVANE_DUMP_BINARY, QString("--dsn=") + kDsn, "--user=bench",
+                            "--pwd=Bench-Secret-1", "--statements=" + statements, "--out=" + out},
+                           Environment(db + "/odbc.ini", time), work + "/floor.out", work + "/floor.err");
   QFile summary(work + "/floor.out");
   long long failed = -1, bytes = 0;
   floor.ok = floor.cost.exitCode == 0 && summary.open(QIODevice::ReadOnly) &&
@@ -169,10 +183,9 @@ Pass RunPass(const QString& bridge, const QString& db, const QString& import, co
   Pass pass;
   const QString log = work + "/log";
   QDir().mkpath(log);
-  pass.bridge = RunMeasured(
-      {"faketime", "-f", QString("@") + time, bridge, "run", QString("--dsn=") + kDsn, "--user=bench",
-       "--pwd=Bench-Secret-1", "--school=1", "--path=" + import + "/", "--logpath=" + log + "/"},
-      Environment(db + "/odbc.ini"), work + "/bridge.out", work + "/bridge.err");
+  pass.bridge = RunMeasured({bridge, "run", QString("--dsn=") + kDsn, "--user=bench", "--pwd=Bench-Secret-1",
+                             "--school=1", "--path=" + import + "/", "--logpath=" + log + "/"},
+                            Environment(db + "/odbc.ini", time), work + "/bridge.out", work + "/bridge.err");
   if (pass.bridge.exitCode != 0) {
     std::fprintf(stderr, "bridge run failed (%d), see %s/bridge.err\n", pass.bridge.exitCode,
                  qPrintable(work));
@@ -358,6 +371,10 @@ int main(int argc, char** argv) {
                  "usage: %s [--sizes=500,2000,10000,50000] [--repeats=3] [--data=DIR] [--csv=FILE] "
                  "[--bridge=FILE]\n",
                  argv[0]);
+    return 2;
+  }
+  if (FakeTimeLibrary().isEmpty()) {
+    std::fprintf(stderr, "libfaketime is not installed (Debian package libfaketime)\n");
     return 2;
   }
   QTemporaryDir scratch;

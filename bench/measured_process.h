@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-//! What one child process cost, counting every process it waited for (faketime's child).
+//! What one child process cost, counting every process it waited for.
 struct ProcessCost {
   int exitCode = -1;        //!< the exit code; -1 when it could not start or was killed
   double wallSeconds = 0;   //!< from start to end, as a clock on the wall sees it
