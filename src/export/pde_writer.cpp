@@ -187,6 +187,8 @@ int32_t PDEWriter::WriteTable(RecordFilter filter, const XString& firstLine, con
       XFileSpec spec(m_ImportFolder);
       spec.SetName(m_TableFileName);
       tableFile.Open(spec, XFile::kModeWrite);
+      // A record may write many fields and lines; they collect and go out together.
+      tableFile.BufferWrites();
       Log(8, "Opened PDE FIle");
     }
     if (!firstLine.IsEmpty()) {
@@ -203,6 +205,9 @@ int32_t PDEWriter::WriteTable(RecordFilter filter, const XString& firstLine, con
         Log(8, "Line Passed Filter");
       }
       lines(*out, firstRecord);
+      // Each record's lines reach the file before the next record is read, so a table of
+      // any size holds no more than one record's lines in memory.
+      out->Flush();
       ++count;
     }
     if (m_UpdateMode) {

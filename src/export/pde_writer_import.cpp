@@ -97,6 +97,8 @@ void PDEWriter::StartUpdate(XTextFile& file) {
   m_UpdatePart = m_ImportFolder;
   m_UpdatePart.SetName(UnfinishedUpdateName(stamp));
   file.Open(m_UpdatePart, XFile::kModeWrite);
+  // Written line by line; what the buffer holds reaches the disk before the sync and rename.
+  file.BufferWrites();
   m_UpdateFile = &file;
   file.Write(PDEFileHeader::HeaderBlock(m_AppInfo, m_CustomFieldLists));
   file.Write(PDEFileHeader::UpdatePragma(m_StartTime));

@@ -11,7 +11,13 @@
 #include "foundation/x_exception.h"
 
 XFile::~XFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  try {
+    Flush();
+  } catch (...) {
+    // Nothing may leave a destructor; the bytes were already given up on.
+  }
+  ::close(fd_);
 }
 
 void XFile::Fail(const char* format, int error) const {
@@ -20,11 +26,13 @@ void XFile::Fail(const char* format, int error) const {
 
 void XFile::Open(const XFileSpec& spec, int32_t mode, bool buffered) {
   if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
+    try {
+      Flush();
+    } catch (...) {
+      // Opening another file replaces this one; as before, its close is not reported.
+    }
+    ReleaseHandle();
   }
-  buffer_.reset();
-  bufferLength_ = 0;
   spec_ = spec;
   mode_ = mode;
   if (spec.IsFolder()) throw XException::Formatted(0, "Can't open non-file: %s", spec.Path().CStr());
@@ -61,6 +69,7 @@ bool XFile::FillBuffer() {
 }
 
 int32_t XFile::Read(void* buffer, int32_t bytes) {
+  Flush();
   auto* out = static_cast<char*>(buffer);
   int32_t done = 0;
   while (done < bytes) {
@@ -95,18 +104,48 @@ void XFile::StepBack() {
   if (position_ > 0) --position_;
 }
 
-void XFile::Write(const void* bytes, int32_t count) {
-  const auto* in = static_cast<const char*>(bytes);
+void XFile::WriteThrough(const char* bytes, int32_t count, int64_t at) {
   int32_t done = 0;
   while (done < count) {
-    const ssize_t put = ::pwrite(fd_, in + done, static_cast<size_t>(count - done), position_);
+    const ssize_t put = ::pwrite(fd_, bytes + done, static_cast<size_t>(count - done), at + done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) Fail("Error writing to file: %s", put < 0 ? errno : EIO);
     done += static_cast<int32_t>(put);
-    position_ += put;
   }
-  bufferLength_ = 0;  // whatever the buffer held may now be stale
+}
+
+void XFile::Write(const void* bytes, int32_t count) {
+  const auto* in = static_cast<const char*>(bytes);
+  if (count <= 0) return;
+  if (!writeBuffer_) {
+    WriteThrough(in, count, position_);
+  } else {
+    if (fd_ < 0) Fail("Error writing to file: %s", EBADF);
+    // Seeks and reads empty the buffer first, so what it holds always ends at the position.
+    if (writeLength_ + count > kWriteBufferSize) Flush();
+    if (count >= kWriteBufferSize) {
+      WriteThrough(in, count, position_);
+    } else {
+      if (writeLength_ == 0) writeStart_ = position_;
+      std::memcpy(writeBuffer_.get() + writeLength_, in, static_cast<size_t>(count));
+      writeLength_ += count;
+    }
+  }
+  position_ += count;
+  bufferLength_ = 0;  // whatever the read buffer held may now be stale
   end_ = std::max(end_, position_);
+}
+
+void XFile::BufferWrites() {
+  if (fd_ >= 0 && !writeBuffer_) writeBuffer_ = std::make_unique<char[]>(kWriteBufferSize);
+}
+
+void XFile::Flush() {
+  if (writeLength_ == 0) return;
+  const int32_t length = writeLength_;
+  // Emptied first: a failure is reported once, not again by every later call.
+  writeLength_ = 0;
+  WriteThrough(writeBuffer_.get(), length, writeStart_);
 }
 
 void XFile::Write(const char* text) {
@@ -119,6 +158,7 @@ int64_t XFile::Position() const {
 }
 
 int64_t XFile::Seek(int64_t distance, Origin origin) {
+  Flush();
   const int64_t base = origin == Origin::kStart ? 0 : (origin == Origin::kCurrent ? position_ : end_);
   if (fd_ < 0 || base + distance < 0) Fail("Error getting file position: %s", fd_ < 0 ? EBADF : EINVAL);
   position_ = base + distance;
@@ -127,6 +167,7 @@ int64_t XFile::Seek(int64_t distance, Origin origin) {
 
 void XFile::Sync() {
   if (fd_ < 0) Fail("Error syncing file: %s", EBADF);
+  Flush();
   int result = 0;
   do {
     result = ::fsync(fd_);
@@ -134,12 +175,25 @@ void XFile::Sync() {
   if (result != 0) Fail("Error syncing file: %s", errno);
 }
 
-void XFile::Close() {
-  if (fd_ < 0) return;
-  const int result = ::close(fd_);
-  const int error = errno;
+int XFile::ReleaseHandle() {
+  const int error = ::close(fd_) != 0 ? errno : 0;
   fd_ = -1;
   buffer_.reset();
   bufferLength_ = 0;
-  if (result != 0) Fail("Error closing file: %s", error);
+  writeBuffer_.reset();
+  writeLength_ = 0;
+  return error;
+}
+
+void XFile::Close() {
+  if (fd_ < 0) return;
+  try {
+    Flush();
+  } catch (...) {
+    // The handle goes whatever happened to the last bytes; their failure is the one to report.
+    ReleaseHandle();
+    throw;
+  }
+  const int error = ReleaseHandle();
+  if (error != 0) Fail("Error closing file: %s", error);
 }

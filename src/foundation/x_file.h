@@ -7,7 +7,8 @@
 #include "foundation/x_string.h"
 
 //! An unbuffered file over POSIX calls that keeps its own position. Reading may go
-//! through a 1 024-byte buffer. Every failure throws XException with the errno as code.
+//! through a 1 024-byte buffer; writing may collect in a buffer once BufferWrites is called.
+//! Every failure throws XException with the errno as code.
 class XFile {
  public:
   //! Open mode bits.
@@ -15,6 +16,7 @@ class XFile {
   static constexpr int32_t kModeWrite = 2;
   static constexpr int32_t kModeAppend = 4;
   static constexpr int32_t kBufferSize = 1024;
+  static constexpr int32_t kWriteBufferSize = 64 * 1024;
 
   //! Seek origins.
   enum class Origin { kStart, kCurrent, kEnd };
@@ -22,7 +24,7 @@ class XFile {
   XFile() = default;
   XFile(const XFile&) = delete;
   XFile& operator=(const XFile&) = delete;
-  //! Closes the file; errors at this point are dropped.
+  //! Writes what the write buffer holds and closes the file; errors at this point are dropped.
   virtual ~XFile();
 
   //! Opens spec (closing any open file first), creating missing parent folders. Mode
@@ -47,6 +49,14 @@ class XFile {
   void Write(const char* text);
   //! Writes the bytes of text.
   void Write(const XString& text) { Write(text.CStr(), text.Length()); }
+  //! From here until the file is closed or opened again, writes collect in a buffer of
+  //! kWriteBufferSize bytes that goes to the file when full and before any read, seek,
+  //! sync or close: one system call for many lines of a large file. A failure to write the
+  //! buffer is thrown by the call that writes it ("Error writing to file: %s"); a write to
+  //! a file that is not open still fails at once. Does nothing on a closed file.
+  void BufferWrites();
+  //! Writes what the write buffer holds to the file. Throws "Error writing to file: %s".
+  void Flush();
 
   //! The current position in bytes from the start.
   int64_t Position() const;
@@ -70,6 +80,9 @@ class XFile {
 
  private:
   bool FillBuffer();
+  void WriteThrough(const char* bytes, int32_t count, int64_t at);
+  // Closes the handle and drops both buffers; answers the close's errno, or 0.
+  int ReleaseHandle();
 
   int fd_ = -1;
   XFileSpec spec_;
@@ -79,4 +92,7 @@ class XFile {
   std::unique_ptr<char[]> buffer_;
   int64_t bufferStart_ = 0;
   int32_t bufferLength_ = 0;
+  std::unique_ptr<char[]> writeBuffer_;  // bytes for the file from writeStart_ on
+  int64_t writeStart_ = 0;
+  int32_t writeLength_ = 0;
 };

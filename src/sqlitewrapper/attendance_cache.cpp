@@ -9,11 +9,23 @@ namespace {
 
 // The values of one cache row. The time-frame column is "timeframe" or "perkey" by kind.
 enum Field : int {
-  kStdKey, kAttDate, kTimeFrame, kReason, kExcused, kAbsent, kTardy, kTruant, kDiscipline, kHeader, kOldCode,
-  kNewCode, kFieldCount
+  kStdKey,
+  kAttDate,
+  kTimeFrame,
+  kReason,
+  kExcused,
+  kAbsent,
+  kTardy,
+  kTruant,
+  kDiscipline,
+  kHeader,
+  kOldCode,
+  kNewCode,
+  kFieldCount
 };
-constexpr const char* kColumnNames[kFieldCount] = {"stdkey", "attdate", nullptr,    "reason",  "excused", "absent",
-                                                   "tardy",  "truant",  "discipline", "header", "oldcode", "newcode"};
+constexpr const char* kColumnNames[kFieldCount] = {"stdkey",     "attdate", nullptr,   "reason",
+                                                   "excused",    "absent",  "tardy",   "truant",
+                                                   "discipline", "header",  "oldcode", "newcode"};
 
 enum Shape : int { kUpdateNew, kUpdateOld, kUpdateBoth, kInsertNew, kInsertOld, kInsertBoth, kShapeCount };
 
@@ -27,30 +39,41 @@ struct StatementShape {
 };
 
 constexpr const char* kUpdateSix =
-    "UPDATE %s SET %s='%s', %s='%s', %s='%s', %s='%s', %s='%s', %s='%s' WHERE %s='%s' AND %s='%s' AND %s='%s' AND "
+    "UPDATE %s SET %s='%s', %s='%s', %s='%s', %s='%s', %s='%s', %s='%s' WHERE %s='%s' AND %s='%s' AND "
+    "%s='%s' AND "
     "%s='%s'";
 
 constexpr StatementShape kShapes[kShapeCount] = {
-    {kUpdateSix, 10, {kNewCode, kExcused, kAbsent, kTardy, kTruant, kDiscipline, kStdKey, kAttDate, kTimeFrame, kHeader}},
-    {kUpdateSix, 10, {kOldCode, kExcused, kAbsent, kTardy, kTruant, kDiscipline, kStdKey, kAttDate, kTimeFrame, kHeader}},
+    {kUpdateSix,
+     10,
+     {kNewCode, kExcused, kAbsent, kTardy, kTruant, kDiscipline, kStdKey, kAttDate, kTimeFrame, kHeader}},
+    {kUpdateSix,
+     10,
+     {kOldCode, kExcused, kAbsent, kTardy, kTruant, kDiscipline, kStdKey, kAttDate, kTimeFrame, kHeader}},
     // Both codes known: the row is found without its header column.
-    {"UPDATE %s SET %s='%s', %s='%s', %s='%s', %s='%s', %s='%s', %s='%s', %s='%s' WHERE %s='%s' AND %s='%s' AND "
+    {"UPDATE %s SET %s='%s', %s='%s', %s='%s', %s='%s', %s='%s', %s='%s', %s='%s' WHERE %s='%s' AND %s='%s' "
+     "AND "
      "%s='%s'",
      10,
      {kNewCode, kOldCode, kExcused, kAbsent, kTardy, kDiscipline, kTruant, kStdKey, kAttDate, kTimeFrame}},
-    {"INSERT INTO %s (%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s) VALUES ('%s', '%s', '%s', '%s','%s', '%s', '%s', "
+    {"INSERT INTO %s (%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s) VALUES ('%s', '%s', '%s', '%s','%s', '%s', "
+     "'%s', "
      "'%s', '%s', '%s', '%s')",
      11,
-     {kStdKey, kAttDate, kReason, kExcused, kAbsent, kTardy, kTruant, kDiscipline, kTimeFrame, kHeader, kNewCode}},
-    {"INSERT INTO %s (%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s) VALUES ('%s', '%s', '%s', '%s', '%s', '%s', '%s', "
+     {kStdKey, kAttDate, kReason, kExcused, kAbsent, kTardy, kTruant, kDiscipline, kTimeFrame, kHeader,
+      kNewCode}},
+    {"INSERT INTO %s (%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s) VALUES ('%s', '%s', '%s', '%s', '%s', "
+     "'%s', '%s', "
      "'%s', '%s', '%s', '%s')",
      11,
-     {kStdKey, kAttDate, kReason, kExcused, kAbsent, kTardy, kTruant, kDiscipline, kTimeFrame, kHeader, kOldCode}},
-    {"INSERT INTO %s (%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s) VALUES ('%s', '%s', '%s', '%s', '%s', '%s', "
+     {kStdKey, kAttDate, kReason, kExcused, kAbsent, kTardy, kTruant, kDiscipline, kTimeFrame, kHeader,
+      kOldCode}},
+    {"INSERT INTO %s (%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s) VALUES ('%s', '%s', '%s', '%s', '%s', "
+     "'%s', "
      "'%s', '%s', '%s', '%s', '%s', '%s')",
      12,
-     {kStdKey, kAttDate, kReason, kExcused, kAbsent, kTardy, kTruant, kDiscipline, kTimeFrame, kHeader, kOldCode,
-      kNewCode}},
+     {kStdKey, kAttDate, kReason, kExcused, kAbsent, kTardy, kTruant, kDiscipline, kTimeFrame, kHeader,
+      kOldCode, kNewCode}},
 };
 
 constexpr const char* kUpdatePrefix = "Attendance: Update Row: ";
@@ -70,10 +93,15 @@ XString CacheDate(const XDate& date) {
   if (date.IsNull()) return XString();
   int year = 0, month = 0, day = 0;
   date.GetYMD(year, month, day);
-  const char text[] = {char('0' + year / 1000 % 10), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
-                       char('0' + year % 10),        '-',
-                       char('0' + month / 10),       char('0' + month % 10),
-                       '-',                          char('0' + day / 10),
+  const char text[] = {char('0' + year / 1000 % 10),
+                       char('0' + year / 100 % 10),
+                       char('0' + year / 10 % 10),
+                       char('0' + year % 10),
+                       '-',
+                       char('0' + month / 10),
+                       char('0' + month % 10),
+                       '-',
+                       char('0' + day / 10),
                        char('0' + day % 10)};
   return XString(text, static_cast<int32_t>(sizeof text));
 }
@@ -94,11 +122,17 @@ struct AttendanceCache::Row {
 
 AttendanceCache::AttendanceCache(LogSink& log) : log_(log) {}
 
-AttendanceCache::~AttendanceCache() { ForgetStatements(); }
+AttendanceCache::~AttendanceCache() {
+  ForgetStatements();
+}
 
-void AttendanceCache::SetImportFolder(const XFileSpec& folder) { importFolder_ = folder; }
+void AttendanceCache::SetImportFolder(const XFileSpec& folder) {
+  importFolder_ = folder;
+}
 
-void AttendanceCache::SetDateFormat(const XString& format) { dateFormat_ = format; }
+void AttendanceCache::SetDateFormat(const XString& format) {
+  dateFormat_ = format;
+}
 
 const AttendanceCache::Kind* AttendanceCache::FindKind(const XString& kind) {
   static constexpr Kind kKinds[] = {
@@ -160,7 +194,8 @@ int32_t AttendanceCache::Run(const Kind& kind, int shape, const Row& row, const 
     auto& statement = statements_[kind.index][shape];
     if (!statement) statement = std::make_unique<sqlite::Query>(db_, Render(shape, kind, nullptr));
     const StatementShape& s = kShapes[shape];
-    for (int i = 0; i < s.fieldCount; ++i) statement->BindText(i + 1, row.values[s.fields[i]]);
+    // The row outlives the run of the statement, and every run binds all its values again.
+    for (int i = 0; i < s.fieldCount; ++i) statement->BindTextNoCopy(i + 1, row.values[s.fields[i]]);
     return statement->Execute();
   } catch (const XException& e) {
     // The full text is built only here, on the rare failure, not for every row.
@@ -173,14 +208,17 @@ int32_t AttendanceCache::Run(const Kind& kind, int shape, const Row& row, const 
 bool AttendanceCache::SetAttendanceDatabase(const XFileSpec& folder) {
   XFileSpec spec = folder;
   if (!spec.Exists()) {
-    log_.Log(8, "Folder does not exist" + folder.Path() + " trying: " + importFolder_.Path(), "SetAttendanceDatabase");
+    log_.Log(8, "Folder does not exist" + folder.Path() + " trying: " + importFolder_.Path(),
+             "SetAttendanceDatabase");
     spec = importFolder_;
   }
   spec.AddFolder("Attendance");
   spec.Create();
   spec.SetName("Attendance.db");
   try {
-    if (!db_.IsOpen()) db_.Open(spec.Path(), XString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // Only this thread ever uses the connection: SQLite's per-call locking is of no use.
+    if (!db_.IsOpen())
+      db_.Open(spec.Path(), XString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
   } catch (const XException& e) {
     log_.Log(8, "Set Database: " + e.Message(), "SetAttendanceDatabase");
     log_.Log(8, "Tried to set: " + folder.Path() + " tried: " + spec.Path(), "SetAttendanceDatabase");
@@ -218,8 +256,10 @@ bool AttendanceCache::CreateTable(const XString& kind) {
   if (!k) return true;
   try {
     db_.ExecuteFormatted(
-        "CREATE TABLE %s (%s VARCHAR(100), %s DATETIME, %s VARCHAR(100), %s VARCHAR(100), %s VARCHAR(100), %s "
-        "VARCHAR(100), %s VARCHAR(100), %s VARCHAR(100), %s VARCHAR(100), %s VARCHAR(10), %s VARCHAR(100), %s "
+        "CREATE TABLE %s (%s VARCHAR(100), %s DATETIME, %s VARCHAR(100), %s VARCHAR(100), %s VARCHAR(100), "
+        "%s "
+        "VARCHAR(100), %s VARCHAR(100), %s VARCHAR(100), %s VARCHAR(100), %s VARCHAR(10), %s VARCHAR(100), "
+        "%s "
         "VARCHAR(100), PRIMARY KEY (%s, %s, %s, %s))",
         k->table, "stdkey", "attdate", k->timeFrameColumn, "reason", "excused", "absent", "tardy", "truant",
         "discipline", "header", "oldcode", "newcode", "stdkey", "attdate", k->timeFrameColumn, "header");
@@ -233,7 +273,8 @@ void AttendanceCache::BlankNewCodeInSQLiteDB(const XString& kind, const XDate& d
   const Kind* k = FindKind(kind);
   if (!k) return;
   try {
-    sqlite::Query blank(db_, XString::Printf("UPDATE %s SET %s='' WHERE %s >= ?", k->table, "newcode", "attdate"));
+    sqlite::Query blank(db_,
+                        XString::Printf("UPDATE %s SET %s='' WHERE %s >= ?", k->table, "newcode", "attdate"));
     blank.BindText(1, CacheDate(date));
     blank.Execute();
   } catch (const XException& e) {
@@ -256,23 +297,27 @@ AttendanceCache::TableStart AttendanceCache::StartAttTable(const XString& kind, 
     start.fileName = k->fileName;
   }
   start.updateDate = storedUpdateDate;
-  log_.Log(8, "StartAttTable: After: Update Date is: " + start.updateDate.Format(dateFormat_.CStr()), XString());
+  log_.Log(8, "StartAttTable: After: Update Date is: " + start.updateDate.Format(dateFormat_.CStr()),
+           XString());
   if (cacheMode) {
     start.overlap = storedOverlap.IsEmpty() ? XString("14") : storedOverlap;
     // Day 0 marks "never exported": it is not moved, and with a null date every row is blanked.
-    if (!start.updateDate.IsNull() && start.updateDate != XDate(0)) start.updateDate.SubtractDays(start.overlap->ToInt());
+    if (!start.updateDate.IsNull() && start.updateDate != XDate(0))
+      start.updateDate.SubtractDays(start.overlap->ToInt());
     BlankNewCodeInSQLiteDB(kind, start.updateDate);
   }
-  log_.Log(8, "StartAttTable: Before StartTable: Update Date is: " + start.updateDate.Format(dateFormat_.CStr()),
+  log_.Log(8,
+           "StartAttTable: Before StartTable: Update Date is: " + start.updateDate.Format(dateFormat_.CStr()),
            XString());
   return start;
 }
 
-AttendanceCache::Row AttendanceCache::MakeRow(const XString& stdKey, const XDate& date, const XString& timeFrame,
-                                              const XString& header, const XString& oldCode, const XString& newCode,
-                                              const XString& reason, const XString& excused, const XString& absent,
-                                              const XString& tardy, const XString& truant,
-                                              const XString& discipline) const {
+AttendanceCache::Row AttendanceCache::MakeRow(const XString& stdKey, const XDate& date,
+                                              const XString& timeFrame, const XString& header,
+                                              const XString& oldCode, const XString& newCode,
+                                              const XString& reason, const XString& excused,
+                                              const XString& absent, const XString& tardy,
+                                              const XString& truant, const XString& discipline) const {
   Row row;
   row.values[kStdKey] = WithoutApostrophes(stdKey);
   row.values[kAttDate] = CacheDate(date);
@@ -296,8 +341,8 @@ int32_t AttendanceCache::UpdateRow(const XString& kind, const XString& stdKey, c
                                    const XString& discipline) {
   const Kind* k = RequireKind(kind, kUpdatePrefix);
   if (!k) return -1;
-  const Row row =
-      MakeRow(stdKey, date, timeFrame, header, oldCode, newCode, reason, excused, absent, tardy, truant, discipline);
+  const Row row = MakeRow(stdKey, date, timeFrame, header, oldCode, newCode, reason, excused, absent, tardy,
+                          truant, discipline);
   const XString& oldValue = row.values[kOldCode];
   const XString& newValue = row.values[kNewCode];
   // One case per call. A read with an empty code only clears the new code: the old code

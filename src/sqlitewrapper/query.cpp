@@ -59,11 +59,20 @@ int32_t Query::FindColumn(const XString& name) {
 }
 
 std::optional<XString> Query::StringColumn(const XString& name) {
-  const int32_t index = FindColumn(name);
-  RequireStatement("sqlite::Query::StringColumn");
+  return StringColumnAt(FindColumn(name));
+}
+
+std::optional<XString> Query::StringColumnAt(int32_t index) {
+  RequireStatement("sqlite::Query::StringColumnAt");
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(imp_->statement, index));
   if (!text) return std::nullopt;
   return XString(text, sqlite3_column_bytes(imp_->statement, index));
+}
+
+void Query::BindTextNoCopy(int32_t index, const XString& value) {
+  RequireStatement("sqlite::Query::BindTextNoCopy");
+  const int rc = sqlite3_bind_text(imp_->statement, index, value.CStr(), value.Length(), SQLITE_STATIC);
+  Check(rc == SQLITE_OK, rc, imp_->db.Handle(), "sqlite::Query::BindTextNoCopy", "failed");
 }
 
 void Query::BindText(int32_t index, const XString& value) {

@@ -38,6 +38,9 @@ class Query {
   int32_t FindColumn(const XString& name);
   //! The current row's value of the named column as text; std::nullopt for an SQL NULL.
   std::optional<XString> StringColumn(const XString& name);
+  //! The current row's value of column index (0-based, see FindColumn) as text;
+  //! std::nullopt for an SQL NULL or an index outside the result. Throws without a statement.
+  std::optional<XString> StringColumnAt(int32_t index);
   //! The SQL text given to the query, empty when none.
   const XString& Sql() const { return imp_->sql; }
   //! True while a prepared statement is held.
@@ -45,6 +48,10 @@ class Query {
 
   //! Binds value as text to the 1-based parameter index (the value is copied).
   void BindText(int32_t index, const XString& value);
+  //! Binds value as text without copying it: value must stay alive and unchanged until the
+  //! statement has run, and be bound again before the statement runs another time. For
+  //! statements run many times with values that live through the run.
+  void BindTextNoCopy(int32_t index, const XString& value);
   //! Runs the bound statement to its end and makes it ready to run again, keeping the
   //! bindings. Returns the rows it changed. Throws with SQLite's message as detail.
   int32_t Execute();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
 
 #include "exception_of.h"
 #include "temp_folder.h"
@@ -109,6 +110,75 @@ TEST_F(XFileTest, FailuresCarryTheDocumentedMessagesAndErrno) {
   reader.Open(SpecOf("plain.txt"), XFile::kModeRead);
   EXPECT_EQ(ExceptionOf([&] { reader.Seek(-5, XFile::Origin::kStart); }).message,
             "Error getting file position: " + PathOf("plain.txt").ToStd());
+}
+
+// Buffered writes reach the file at the latest when it is synced, closed, read, moved in or
+// dropped; position and size count them at once; a write bigger than the buffer goes
+// straight through, after what the buffer holds.
+TEST_F(XFileTest, BufferedWritesReachTheFileInOrder) {
+  XFile file;
+  file.Open(SpecOf("buffered.txt"), XFile::kModeWrite | XFile::kModeRead);
+  file.BufferWrites();
+  file.Write("head\r\n");
+  EXPECT_EQ(ReadBytes("buffered.txt"), QByteArray()) << "still in the buffer";
+  EXPECT_EQ(file.Position(), 6);
+  EXPECT_EQ(file.Size(), 6);
+  const std::string big(XFile::kWriteBufferSize + 10, 'b');
+  file.Write(big.data(), static_cast<int32_t>(big.size()));
+  EXPECT_EQ(ReadBytes("buffered.txt"), QByteArray("head\r\n") + QByteArray::fromStdString(big));
+  file.Write("tail");
+  file.Sync();
+  EXPECT_TRUE(ReadBytes("buffered.txt").endsWith("btail"));
+  file.Write("!");
+  file.Seek(0, XFile::Origin::kStart);
+  char first[4] = {};
+  EXPECT_EQ(file.Read(first, 4), 4);
+  EXPECT_EQ(std::string(first, 4), "head");
+  EXPECT_TRUE(ReadBytes("buffered.txt").endsWith("tail!"));
+  file.Seek(0, XFile::Origin::kEnd);
+  file.Write("?");
+  file.Close();
+  EXPECT_TRUE(ReadBytes("buffered.txt").endsWith("tail!?"));
+  {
+    XFile dropped;
+    dropped.Open(SpecOf("dropped.txt"), XFile::kModeWrite);
+    dropped.BufferWrites();
+    dropped.Write("kept");
+  }
+  EXPECT_EQ(ReadBytes("dropped.txt"), QByteArray("kept"));
+  // Opening again ends the buffering: the next file is written through as before.
+  file.Open(SpecOf("buffered.txt"), XFile::kModeWrite);
+  file.Write("x");
+  EXPECT_EQ(ReadBytes("buffered.txt"), QByteArray("x"));
+  file.Close();
+}
+
+// A buffer the disk refuses is reported by the call that writes it out; a closed file
+// still refuses a write at once.
+TEST_F(XFileTest, BufferedWriteFailuresAreReported) {
+  XFile full;
+  full.Open(XFileSpec(XString("/dev/full")), XFile::kModeWrite);
+  full.BufferWrites();
+  full.Write("no room");
+  Thrown thrown = ExceptionOf([&] { full.Close(); });
+  EXPECT_EQ(thrown.message, "Error writing to file: /dev/full");
+  EXPECT_EQ(thrown.code, ENOSPC);
+  EXPECT_FALSE(full.IsOpen());
+  full.Open(XFileSpec(XString("/dev/full")), XFile::kModeWrite);
+  full.BufferWrites();
+  full.Write("no room");
+  EXPECT_EQ(ExceptionOf([&] { full.Seek(0, XFile::Origin::kStart); }).code, ENOSPC);
+  EXPECT_EQ(ExceptionOf([&] { full.Close(); }).code, -1) << "reported once";
+
+  XFile closed;
+  closed.Open(SpecOf("closed.txt"), XFile::kModeWrite);
+  closed.BufferWrites();
+  closed.Write("x");
+  closed.Close();
+  EXPECT_EQ(ReadBytes("closed.txt"), QByteArray("x"));
+  thrown = ExceptionOf([&] { closed.Write("y"); });
+  EXPECT_EQ(thrown.message, "Error writing to file: " + PathOf("closed.txt").ToStd());
+  EXPECT_EQ(thrown.code, EBADF);
 }
 
 }  // namespace

@@ -105,7 +105,10 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
   sqlite::Database& cache = Attendance().Db();
   const bool held = ExportedCodesHeld();
   bool updatesFailed = false;
-  XString lastUpdate;
+  // The key of the last row marked, for the log when the pass fails; the statement's text
+  // is made only then, not for every row.
+  XString lastKey[5];
+  bool marked = false;
   try {
     try {
       CurrentHeader()->WriteHeaderLines(*out);
@@ -118,31 +121,46 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
       sqlite::Query changed(cache, ChangedRowsSql(kind.table, kind.frameColumn, withDefault, "?"));
       changed.BindText(1, header);
       sqlite::Query mark(cache, MarkExportedSql(kind.table, kind.frameColumn, withDefault, nullptr));
+      // Columns found once by name; the rows are read by position.
+      int32_t valueColumns[8];
+      for (int i = 0; i < 8; ++i) valueColumns[i] = changed.FindColumn(kColumns[i]);
+      const int32_t frameColumn = changed.FindColumn(kind.frameColumn);
+      const int32_t newCodeColumn = changed.FindColumn("newcode");
       int32_t count = 0;
+      XString values[8];
+      XString timeFrame;
+      XString newCode;
+      XString line;
+      const XString* const lineFields[] = {&timeFrame, &newCode,   &values[2], &values[3],
+                                           &values[4], &values[5], &values[6], &values[7]};
+      const XString* const key[5] = {&values[0], &values[1], &timeFrame, &newCode, &header};
       while (changed.Step()) {
         ++count;
-        XString values[8];
-        for (int i = 0; i < 8; ++i) values[i] = changed.StringColumn(kColumns[i]).value_or(XString());
-        const XString timeFrame = changed.StringColumn(kind.frameColumn).value_or(XString());
-        const XString newCode = changed.StringColumn("newcode").value_or(XString());
+        for (int i = 0; i < 8; ++i) values[i] = changed.StringColumnAt(valueColumns[i]).value_or(XString());
+        timeFrame = changed.StringColumnAt(frameColumn).value_or(XString());
+        newCode = changed.StringColumnAt(newCodeColumn).value_or(XString());
         XDate date;
         date.ParseIso(values[1]);
-        XString line = LineBreaksToSpaces(values[0]) + "\t" + date.Format(kDateFormat);
-        for (const XString& field :
-             {timeFrame, newCode, values[2], values[3], values[4], values[5], values[6], values[7]}) {
-          line += "\t" + LineBreaksToSpaces(field);
+        line = LineBreaksToSpaces(values[0]);
+        line += '\t';
+        line += date.Format(kDateFormat);
+        for (const XString* field : lineFields) {
+          line += '\t';
+          line += LineBreaksToSpaces(*field);
         }
-        WriteLine(*out, line + "\r\n");
+        line += "\r\n";
+        WriteLine(*out, line);
         // SQLite may end the held transaction by itself after an error; an update made
         // after that would be kept at once, before the update file is in place.
         if (updatesFailed || (held && !ExportedCodesHeld())) {
           updatesFailed = true;
           continue;
         }
-        const XString key[5] = {values[0], values[1], timeFrame, newCode, header};
-        lastUpdate = MarkExportedSql(kind.table, kind.frameColumn, withDefault, key);
+        for (int i = 0; i < 5; ++i) lastKey[i] = *key[i];
+        marked = true;
         try {
-          for (int i = 0; i < 5; ++i) mark.BindText(i + 1, key[i]);
+          // The key values stay as they are until the statement has run.
+          for (int i = 0; i < 5; ++i) mark.BindTextNoCopy(i + 1, *key[i]);
           mark.Execute();
         } catch (const XException& e) {
           updatesFailed = true;
@@ -157,7 +175,8 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
       } else {
         Log(8, XString(kind.method) + " Error: " + e.Message());
       }
-      Log(9, "Update Query: " + lastUpdate);
+      Log(9, "Update Query: " +
+                 (marked ? MarkExportedSql(kind.table, kind.frameColumn, withDefault, lastKey) : XString()));
     }
     if (period && updatesFailed) Log(7, XString(kind.method) + " At least 1 update failed.");
     SISExpHeader::WriteEndMarker(*out);
