@@ -20,28 +20,39 @@ struct UpdateFileFailure {
 };
 
 // The SELECT of the changed rows of a pass, with the header value as '%s' (logged) or as a
-// parameter (run). The default header also takes rows stored without one.
-XString ChangedRowsSql(const char* table, const char* frameColumn, bool withDefault, const char* header) {
+// parameter (run). The default header also takes rows stored without one. The run also
+// reads each row's rowid, by which it marks that row.
+XString ChangedRowsSql(const char* table, const char* frameColumn, bool withDefault, const char* header,
+                       bool rowId) {
   const char* pattern =
-      withDefault ? "SELECT %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s FROM %s WHERE %s IS NOT NULL AND "
+      withDefault ? "SELECT %s%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s FROM %s WHERE %s IS NOT NULL AND "
                     "(%s <> %s OR %s IS NULL) AND (%s = %s OR %s = '')"
-                  : "SELECT %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s FROM %s WHERE %s IS NOT NULL AND "
+                  : "SELECT %s%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s FROM %s WHERE %s IS NOT NULL AND "
                     "(%s <> %s OR %s IS NULL) AND %s = %s";
-  return XString::Printf(pattern, kColumns[0], kColumns[1], kColumns[2], kColumns[3], kColumns[4],
-                         kColumns[5], kColumns[6], kColumns[7], frameColumn, "oldcode", "newcode", table,
-                         "newcode", "newcode", "oldcode", "oldcode", "header", header, "header");
+  return XString::Printf(pattern, rowId ? "rowid, " : "", kColumns[0], kColumns[1], kColumns[2], kColumns[3],
+                         kColumns[4], kColumns[5], kColumns[6], kColumns[7], frameColumn, "oldcode",
+                         "newcode", table, "newcode", "newcode", "oldcode", "oldcode", "header", header,
+                         "header");
 }
 
-// The UPDATE that marks one row exported, with its values quoted (logged) or as parameters.
+// The UPDATE that marks one row exported, by its key with the values quoted: the form the
+// log shows. The run marks the same row by its rowid (MarkRowSql).
 XString MarkExportedSql(const char* table, const char* frameColumn, bool withDefault, const XString* values) {
   const char* pattern =
       withDefault ? "UPDATE %s SET %s=%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND (%s = %s OR %s = '')"
                   : "UPDATE %s SET %s=%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s";
   XString quoted[5];
-  for (int i = 0; i < 5; ++i) quoted[i] = values ? "'" + values[i] + "'" : XString("?");
+  for (int i = 0; i < 5; ++i) quoted[i] = "'" + values[i] + "'";
   return XString::Printf(pattern, table, "oldcode", "newcode", "stdkey", quoted[0].CStr(), "attdate",
                          quoted[1].CStr(), frameColumn, quoted[2].CStr(), "newcode", quoted[3].CStr(),
                          "header", quoted[4].CStr(), "header");
+}
+
+// Marks the row just read: found by its rowid, not by its key through the key's index,
+// while the scan of the changed rows is on its page. Every row the key form would match
+// besides it either is a changed row marked in its own turn or already holds the code.
+XString MarkRowSql(const char* table) {
+  return XString::Printf("UPDATE %s SET %s=%s WHERE rowid=?", table, "oldcode", "newcode");
 }
 
 void WriteLine(XTextFile& file, const XString& line) {
@@ -116,11 +127,11 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
       throw UpdateFileFailure{e};
     }
     try {
-      Log(9, "Attendance Query: " +
-                 ChangedRowsSql(kind.table, kind.frameColumn, withDefault, ("'" + header + "'").CStr()));
-      sqlite::Query changed(cache, ChangedRowsSql(kind.table, kind.frameColumn, withDefault, "?"));
+      Log(9, "Attendance Query: " + ChangedRowsSql(kind.table, kind.frameColumn, withDefault,
+                                                   ("'" + header + "'").CStr(), false));
+      sqlite::Query changed(cache, ChangedRowsSql(kind.table, kind.frameColumn, withDefault, "?", true));
       changed.BindText(1, header);
-      sqlite::Query mark(cache, MarkExportedSql(kind.table, kind.frameColumn, withDefault, nullptr));
+      sqlite::Query mark(cache, MarkRowSql(kind.table));
       // Columns found once by name; the rows are read by position.
       int32_t valueColumns[8];
       for (int i = 0; i < 8; ++i) valueColumns[i] = changed.FindColumn(kColumns[i]);
@@ -128,6 +139,7 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
       const int32_t newCodeColumn = changed.FindColumn("newcode");
       int32_t count = 0;
       XString values[8];
+      XString rowId;
       XString timeFrame;
       XString newCode;
       XString line;
@@ -137,6 +149,7 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
       while (changed.Step()) {
         ++count;
         for (int i = 0; i < 8; ++i) values[i] = changed.StringColumnAt(valueColumns[i]).value_or(XString());
+        rowId = changed.StringColumnAt(0).value_or(XString());
         timeFrame = changed.StringColumnAt(frameColumn).value_or(XString());
         newCode = changed.StringColumnAt(newCodeColumn).value_or(XString());
         XDate date;
@@ -159,8 +172,7 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
         for (int i = 0; i < 5; ++i) lastKey[i] = *key[i];
         marked = true;
         try {
-          // The key values stay as they are until the statement has run.
-          for (int i = 0; i < 5; ++i) mark.BindTextNoCopy(i + 1, *key[i]);
+          mark.BindTextNoCopy(1, rowId);
           mark.Execute();
         } catch (const XException& e) {
           updatesFailed = true;
