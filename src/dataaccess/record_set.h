@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dataaccess/odbc_value.h"
+#include "dataaccess/packed_rows.h"
 #include "foundation/x_string.h"
 
 //! Description of one result column.
@@ -64,9 +65,10 @@ class RecordSet {
 
  private:
   Cursor cursor_;
-  std::vector<std::vector<OdbcValue>> rows_;  // all rows (static) or the current one
-  int32_t position_ = 0;                      // index into rows_ (static)
-  int32_t moved_ = 0;                         // rows moved past (forward-only)
+  PackedRows rows_;                 // all rows (static)
+  std::vector<OdbcValue> current_;  // the values of the current row
+  int32_t position_ = 0;            // index into rows_ (static)
+  int32_t moved_ = 0;               // rows moved past (forward-only)
   bool bof_ = true;
   bool eof_ = true;
 };
