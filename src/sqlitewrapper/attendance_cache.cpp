@@ -187,6 +187,7 @@ void AttendanceCache::ForgetStatements() {
   for (auto& kind : statements_) {
     for (auto& statement : kind) statement.reset();
   }
+  for (auto& lookup : dayLookups_) lookup.reset();
 }
 
 int32_t AttendanceCache::Run(const Kind& kind, int shape, const Row& row, const char* logPrefix) {
@@ -355,6 +356,31 @@ int32_t AttendanceCache::UpdateRow(const XString& kind, const XString& stdKey, c
   return Insert(*k, row);
 }
 
+bool AttendanceCache::MayHoldDay(const XString& kind, const XString& stdKey, const XDate& date,
+                                 const XString& header) {
+  const Kind* k = FindKind(kind);
+  if (!k) return true;
+  try {
+    auto& lookup = dayLookups_[static_cast<size_t>(k->index)];
+    if (!lookup) {
+      lookup = std::make_unique<sqlite::Query>(
+          db_, XString::Printf("SELECT 1 FROM %s WHERE %s=? AND %s=? AND %s=? LIMIT 1", k->table, "stdkey",
+                               "attdate", "header"));
+    }
+    const XString key = WithoutApostrophes(stdKey);
+    const XString day = CacheDate(date);
+    lookup->BindTextNoCopy(1, key);
+    lookup->BindTextNoCopy(2, day);
+    lookup->BindTextNoCopy(3, header);
+    const bool found = lookup->Step();
+    lookup->Reset();
+    return found;
+  } catch (const XException&) {
+    // Without an answer every code goes through UpdateRow, which reports what fails.
+    return true;
+  }
+}
+
 int32_t AttendanceCache::InsertRow(const XString& kind, const XString& stdKey, const XDate& date,
                                    const XString& timeFrame, const XString& header, const XString& oldCode,
                                    const XString& newCode, const XString& reason, const XString& excused,
@@ -414,6 +440,7 @@ void AttendanceCache::DropTable(const XString& name) {
   try {
     // Statements prepared on the table would hold it; they are prepared again on next use.
     for (auto& statement : statements_[k->index]) statement.reset();
+    dayLookups_[static_cast<size_t>(k->index)].reset();
     db_.Execute(XString("DROP TABLE ") + k->table);
   } catch (const XException& e) {
     log_.Log(3, "Failed to Drop table: " + name + ": " + e.Message(), XString());

@@ -75,6 +75,10 @@ class AttendanceCache {
                     const XString& header, const XString& oldCode, const XString& newCode,
                     const XString& reason, const XString& excused, const XString& absent,
                     const XString& tardy, const XString& truant, const XString& discipline);
+  //! False only when the cache holds no row of kind for the student and day under header,
+  //! whatever its time frame (the keys cleaned as UpdateRow cleans them): then an empty code
+  //! of that day has nothing to clear. A failed look-up, or an unknown kind, answers true.
+  bool MayHoldDay(const XString& kind, const XString& stdKey, const XDate& date, const XString& header);
   //! Inserts one row; both codes empty insert nothing. Returns the rows inserted (0 or 1),
   //! or -1 after a logged failure (for example an existing key).
   int32_t InsertRow(const XString& kind, const XString& stdKey, const XDate& date, const XString& timeFrame,
@@ -116,4 +120,6 @@ class AttendanceCache {
   std::array<std::array<std::unique_ptr<sqlite::Query>, 6>, 2> statements_;
   //! Why the last SetAttendanceDatabase could not read the file; empty when it could.
   XString unreadable_;
+  // The look-up of MayHoldDay, per kind, prepared the same way.
+  std::array<std::unique_ptr<sqlite::Query>, 2> dayLookups_;
 };
