@@ -270,6 +270,8 @@ std::optional<SizeResult> MeasureSize(const Options& options, const QString& dat
   for (int r = 0; r < options.repeats; ++r) {
     const QString work = QString("%1/repeat-%2").arg(sizeWork).arg(r + 1);
     const QString import = work + "/import";
+    // A folder left by an interrupted benchmark would make the first run a later one.
+    QDir(work).removeRecursively();
     first.push_back(RunPass(options.bridge, db, import, work + "/first", kFirstRunTime));
     if (!first.back().ok) return std::nullopt;
     next.push_back(RunPass(options.bridge, db, import, work + "/next", kNextRunTime));
