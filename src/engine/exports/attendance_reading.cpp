@@ -99,18 +99,20 @@ void ExpEngine::ReadAttendanceWindows(const AttendanceKind& kind, bool cacheMode
       // Only DEL = 0 is a live row, as the condition it stands for would have it.
       const bool cleared = fields.deleted != nullptr &&
                            (GetTrimmedString(fields.deleted).IsEmpty() || GetInt(fields.deleted) != 0);
-      // An empty code only clears a row the cache holds. One look-up tells whether the cache
-      // holds any row of the student's day; when it holds none, the empty time frames of a
-      // period row have nothing to clear and need no statement each.
+      // An empty code only clears a row the cache holds, and a code is inserted where the
+      // cache holds none. One look-up tells whether it holds any row of the student's day;
+      // when it holds none, a period row's empty time frames need no statement and its
+      // codes go straight in, without an update that would find nothing first.
       const bool mayHold = kind.frames == 1 || Attendance().MayHoldDay(table, student, date, header);
       for (int frame = 0; frame < kind.frames; ++frame) {
         const XString code = cleared ? none : GetTrimmedString(fields.codes[frame]);
         if (!mayHold && code.IsEmpty()) continue;
         const XString& timeFrame = kind.frames == 1 ? dayFrame : kFrames[frame];
-        if (UpdateRow(table, student, date, timeFrame, header, none, code, none, none, none, none, none,
-                      none) < 0) {
-          LogAndThrow(3, kNotRecorded);
-        }
+        const int32_t recorded = mayHold ? UpdateRow(table, student, date, timeFrame, header, none, code,
+                                                     none, none, none, none, none, none)
+                                         : InsertRow(table, student, date, timeFrame, header, none, code,
+                                                     none, none, none, none, none, none);
+        if (recorded < 0) LogAndThrow(3, kNotRecorded);
       }
     }
   }
