@@ -19,24 +19,31 @@ struct UpdateFileFailure {
   XException error;
 };
 
-// The SELECT of the changed rows of a pass, with the header value as '%s' (logged) or as a
-// parameter (run). The default header also takes rows stored without one. The run also
-// reads each row's rowid, by which it marks that row.
-XString ChangedRowsSql(const char* table, const char* frameColumn, bool withDefault, const char* header,
-                       bool rowId) {
-  const char* pattern =
-      withDefault ? "SELECT %s%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s FROM %s WHERE %s IS NOT NULL AND "
-                    "(%s <> %s OR %s IS NULL) AND (%s = %s OR %s = '')"
-                  : "SELECT %s%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s FROM %s WHERE %s IS NOT NULL AND "
-                    "(%s <> %s OR %s IS NULL) AND %s = %s";
-  return XString::Printf(pattern, rowId ? "rowid, " : "", kColumns[0], kColumns[1], kColumns[2], kColumns[3],
-                         kColumns[4], kColumns[5], kColumns[6], kColumns[7], frameColumn, "oldcode",
-                         "newcode", table, "newcode", "newcode", "oldcode", "oldcode", "header", header,
-                         "header");
+// The condition of the changed rows of a pass, with the header value as '%s' (logged) or as
+// a parameter (run). The default header also takes rows stored without one.
+XString ChangedCondition(bool withDefault, const char* header) {
+  return withDefault ? XString::Printf("%s IS NOT NULL AND (%s <> %s OR %s IS NULL) AND (%s = %s OR %s = '')",
+                                       "newcode", "newcode", "oldcode", "oldcode", "header", header, "header")
+                     : XString::Printf("%s IS NOT NULL AND (%s <> %s OR %s IS NULL) AND %s = %s", "newcode",
+                                       "newcode", "oldcode", "oldcode", "header", header);
+}
+
+// The SELECT of the changed rows of a pass as the log shows it.
+XString ChangedRowsSql(const char* table, const char* frameColumn, bool withDefault, const char* header) {
+  return XString::Printf("SELECT %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s FROM %s WHERE ", kColumns[0],
+                         kColumns[1], kColumns[2], kColumns[3], kColumns[4], kColumns[5], kColumns[6],
+                         kColumns[7], frameColumn, "oldcode", "newcode", table) +
+         ChangedCondition(withDefault, header);
+}
+
+// The same SELECT as it runs: each row's rowid first, the rows in rowid order, so that the
+// rows read so far are exactly the changed rows up to the last rowid read.
+XString ChangedRowsInOrderSql(const char* table, const char* frameColumn, bool withDefault) {
+  return "SELECT rowid, " + ChangedRowsSql(table, frameColumn, withDefault, "?").From(7) + " ORDER BY rowid";
 }
 
 // The UPDATE that marks one row exported, by its key with the values quoted: the form the
-// log shows. The run marks the same row by its rowid (MarkRowSql).
+// log shows.
 XString MarkExportedSql(const char* table, const char* frameColumn, bool withDefault, const XString* values) {
   const char* pattern =
       withDefault ? "UPDATE %s SET %s=%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND (%s = %s OR %s = '')"
@@ -48,9 +55,21 @@ XString MarkExportedSql(const char* table, const char* frameColumn, bool withDef
                          "header", quoted[4].CStr(), "header");
 }
 
-// Marks the row just read: found by its rowid, not by its key through the key's index,
-// while the scan of the changed rows is on its page. Every row the key form would match
-// besides it either is a changed row marked in its own turn or already holds the code.
+// Marks exported every changed row up to a rowid (the first parameter; the header is the
+// second): the rows read so far, in one statement. Every row the key form would match
+// besides a changed row either is a changed row itself or already holds the code.
+XString MarkReadRowsSql(const char* table, bool withDefault) {
+  return XString::Printf("UPDATE %s SET %s=%s WHERE rowid <= ? AND ", table, "oldcode", "newcode") +
+         ChangedCondition(withDefault, "?");
+}
+
+// The rowids of the changed rows up to a rowid, in order, for marking them one at a time.
+XString ReadRowIdsSql(const char* table, bool withDefault) {
+  return XString::Printf("SELECT rowid FROM %s WHERE rowid <= ? AND ", table) +
+         ChangedCondition(withDefault, "?") + " ORDER BY rowid";
+}
+
+// Marks one row exported by its rowid.
 XString MarkRowSql(const char* table) {
   return XString::Printf("UPDATE %s SET %s=%s WHERE rowid=?", table, "oldcode", "newcode");
 }
@@ -116,10 +135,49 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
   sqlite::Database& cache = Attendance().Db();
   const bool held = ExportedCodesHeld();
   bool updatesFailed = false;
-  // The key of the last row marked, for the log when the pass fails; the statement's text
-  // is made only then, not for every row.
+  // The last row read, whose line is written: every changed row up to it is to be marked.
+  XString lastRowId;
+  // Its key, for the log when the pass fails; the statement's text is made only then.
   XString lastKey[5];
-  bool marked = false;
+  // Marks exported the changed rows read so far. The rows go in one statement; when that
+  // fails (it is undone whole), one at a time in the order they were read, as far as the
+  // first that fails: the rows before it stay marked and the rest come again next time.
+  const auto markRead = [&] {
+    if (lastRowId.IsEmpty() || updatesFailed) return;
+    // SQLite may end the held transaction by itself after an error; an update made
+    // after that would be kept at once, before the update file is in place.
+    if (held && !ExportedCodesHeld()) {
+      updatesFailed = true;
+      return;
+    }
+    try {
+      sqlite::Query all(cache, MarkReadRowsSql(kind.table, withDefault));
+      all.BindText(1, lastRowId);
+      all.BindText(2, header);
+      all.Execute();
+      return;
+    } catch (const XException&) {
+      // Found again below, one row at a time.
+    }
+    sqlite::Query read(cache, ReadRowIdsSql(kind.table, withDefault));
+    read.BindText(1, lastRowId);
+    read.BindText(2, header);
+    sqlite::Query mark(cache, MarkRowSql(kind.table));
+    while (read.Step()) {
+      if (held && !ExportedCodesHeld()) {
+        updatesFailed = true;
+        return;
+      }
+      try {
+        mark.BindText(1, read.StringColumnAt(0).value_or(XString()));
+        mark.Execute();
+      } catch (const XException& e) {
+        updatesFailed = true;
+        Log(8, "Attendance: Update Failed: " + e.Message());
+        return;
+      }
+    }
+  };
   try {
     try {
       CurrentHeader()->WriteHeaderLines(*out);
@@ -127,11 +185,10 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
       throw UpdateFileFailure{e};
     }
     try {
-      Log(9, "Attendance Query: " + ChangedRowsSql(kind.table, kind.frameColumn, withDefault,
-                                                   ("'" + header + "'").CStr(), false));
-      sqlite::Query changed(cache, ChangedRowsSql(kind.table, kind.frameColumn, withDefault, "?", true));
+      Log(9, "Attendance Query: " +
+                 ChangedRowsSql(kind.table, kind.frameColumn, withDefault, ("'" + header + "'").CStr()));
+      sqlite::Query changed(cache, ChangedRowsInOrderSql(kind.table, kind.frameColumn, withDefault));
       changed.BindText(1, header);
-      sqlite::Query mark(cache, MarkRowSql(kind.table));
       // Columns found once by name; the rows are read by position.
       int32_t valueColumns[8];
       for (int i = 0; i < 8; ++i) valueColumns[i] = changed.FindColumn(kColumns[i]);
@@ -139,7 +196,6 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
       const int32_t newCodeColumn = changed.FindColumn("newcode");
       int32_t count = 0;
       XString values[8];
-      XString rowId;
       XString timeFrame;
       XString newCode;
       XString line;
@@ -149,7 +205,6 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
       while (changed.Step()) {
         ++count;
         for (int i = 0; i < 8; ++i) values[i] = changed.StringColumnAt(valueColumns[i]).value_or(XString());
-        rowId = changed.StringColumnAt(0).value_or(XString());
         timeFrame = changed.StringColumnAt(frameColumn).value_or(XString());
         newCode = changed.StringColumnAt(newCodeColumn).value_or(XString());
         XDate date;
@@ -163,24 +218,19 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
         }
         line += "\r\n";
         WriteLine(*out, line);
-        // SQLite may end the held transaction by itself after an error; an update made
-        // after that would be kept at once, before the update file is in place.
-        if (updatesFailed || (held && !ExportedCodesHeld())) {
-          updatesFailed = true;
-          continue;
-        }
+        lastRowId = changed.StringColumnAt(0).value_or(XString());
         for (int i = 0; i < 5; ++i) lastKey[i] = *key[i];
-        marked = true;
-        try {
-          mark.BindTextNoCopy(1, rowId);
-          mark.Execute();
-        } catch (const XException& e) {
-          updatesFailed = true;
-          Log(8, "Attendance: Update Failed: " + e.Message());
-        }
       }
+      markRead();
       Log(8, XString::Printf("Attendance Query: Wrote%d records.", static_cast<int>(count)));
     } catch (const XException& e) {
+      // The rows whose lines are written are marked as they would have been row by row.
+      const bool marked = !lastRowId.IsEmpty();
+      try {
+        markRead();
+      } catch (const XException&) {
+        updatesFailed = true;
+      }
       // The period pass has always called the same failure a warning, the daily one an error.
       if (period) {
         Log(4, XString(kind.method) + " Warning: " + e.Message());
