@@ -1,5 +1,6 @@
 #include "foundation/x_date.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/x_clock.h"
@@ -50,7 +51,9 @@ XDate XDate::FromQDate(const QDate& date) {
   return date.isValid() ? XDate(date.year(), date.month(), date.day()) : XDate();
 }
 
-XDate XDate::Today() { return FromQDate(XClock::Now().date()); }
+XDate XDate::Today() {
+  return FromQDate(XClock::Now().date());
+}
 
 XDate XDate::FromAutomation(double value) {
   if (value == 0.0 || !std::isfinite(value) || std::fabs(value) > 3e6) return {};
@@ -136,30 +139,54 @@ XString XDate::Format(const char* pattern) const {
   int year, month, day;
   GetYMD(year, month, day);
   const XString yearText(static_cast<int32_t>(year));
-  const XString& weekday = XDateLocale::WeekdayName(WeekDay());
-  const XString& monthName = XDateLocale::MonthName(month);
+  // Names are looked up only for patterns that show them: most dates written are numbers.
+  const XString* weekday = nullptr;
+  const XString* monthName = nullptr;
+  const auto weekdayName = [&]() -> const XString& {
+    if (weekday == nullptr) weekday = &XDateLocale::WeekdayName(WeekDay());
+    return *weekday;
+  };
+  const auto nameOfMonth = [&]() -> const XString& {
+    if (monthName == nullptr) monthName = &XDateLocale::MonthName(month);
+    return *monthName;
+  };
   XString out;
+  // Day and month are 1 to 31 and 1 to 12: two digits, the first possibly 0.
+  const auto twoDigits = [&out](int value) {
+    out += static_cast<char>('0' + value / 10);
+    out += static_cast<char>('0' + value % 10);
+  };
   for (const char* p = pattern; *p != '\0';) {
     const PatternRun run = NextRun(p);
     switch (run.letter) {
       case 'D':
-        if (run.count == 1) out += XString(static_cast<int32_t>(day));
-        else if (run.count == 2) out += XString::Printf("%02d", day);
-        else out += run.count == 3 ? LeadingCharacters(weekday, 3) : weekday;
+        if (run.count == 1)
+          out += XString(static_cast<int32_t>(day));
+        else if (run.count == 2)
+          twoDigits(day);
+        else
+          out += run.count == 3 ? LeadingCharacters(weekdayName(), 3) : weekdayName();
         break;
       case 'M':
-        if (run.count == 1) out += XString(static_cast<int32_t>(month));
-        else if (run.count == 2) out += XString::Printf("%02d", month);
-        else out += run.count == 3 ? LeadingCharacters(monthName, 3) : monthName;
+        if (run.count == 1)
+          out += XString(static_cast<int32_t>(month));
+        else if (run.count == 2)
+          twoDigits(month);
+        else
+          out += run.count == 3 ? LeadingCharacters(nameOfMonth(), 3) : nameOfMonth();
         break;
       case 'W':
-        out += run.count <= 3 ? LeadingCharacters(weekday, run.count) : weekday;
+        out += run.count <= 3 ? LeadingCharacters(weekdayName(), run.count) : weekdayName();
         break;
       case 'Y':
-        if (run.count == 4) out += yearText;
-        else if (run.count == 2) out += yearText.From(2);
-        else if (run.count == 1) out += yearText.From(3);
-        else out.Append(p, run.count);
+        if (run.count == 4)
+          out += yearText;
+        else if (run.count == 2)
+          out += yearText.From(2);
+        else if (run.count == 1)
+          out += yearText.From(3);
+        else
+          out.Append(p, run.count);
         break;
       default:
         out.Append(p, run.count);
@@ -168,6 +195,19 @@ XString XDate::Format(const char* pattern) const {
     p += run.count;
   }
   return out;
+}
+
+bool XDate::ParseIso(const XString& text) {
+  // The stored form "YYYY-MM-DD" is read directly; anything else takes the general way.
+  const auto digit = [&text](int32_t i) { return IsDigitByte(text[i]) ? text[i] - '0' : -1; };
+  if (text.Length() == 10 && text[4] == '-' && text[7] == '-') {
+    const int32_t d[8] = {digit(0), digit(1), digit(2), digit(3), digit(5), digit(6), digit(8), digit(9)};
+    if (*std::min_element(d, d + 8) >= 0) {
+      *this = XDate(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3], d[4] * 10 + d[5], d[6] * 10 + d[7]);
+      return !IsNull();
+    }
+  }
+  return Parse("YYYY-MM-DD", text);
 }
 
 bool XDate::Parse(const char* pattern, const XString& text) {
@@ -189,7 +229,9 @@ bool XDate::Parse(const char* pattern, const XString& text) {
     if (pat.Mid(pi, pi + 3) == "MMM") {
       while (pi < pat.Length() && pat[pi] == 'M' && pi - ps < kMaxToken) ++pi;
     } else {
-      while (pi < pat.Length() && IsLetterByte(pat[pi]) && pi - ps < kMaxToken && pat.Mid(pi, pi + 3) != "MMM") ++pi;
+      while (pi < pat.Length() && IsLetterByte(pat[pi]) && pi - ps < kMaxToken &&
+             pat.Mid(pi, pi + 3) != "MMM")
+        ++pi;
       if (pi == ps) ++pi;  // a digit in the pattern: step over it
     }
     XString ptoken = pat.Mid(ps, pi);

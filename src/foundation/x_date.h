@@ -60,8 +60,8 @@ class XDate {
   bool Parse(const char* pattern, const XString& text);
   //! Format("YYYY-MM-DD").
   XString FormatIso() const { return Format("YYYY-MM-DD"); }
-  //! Parse("YYYY-MM-DD", text).
-  bool ParseIso(const XString& text) { return Parse("YYYY-MM-DD", text); }
+  //! Parse("YYYY-MM-DD", text), with the stored form of ten bytes read directly.
+  bool ParseIso(const XString& text);
 
  private:
   int32_t day_ = -1;

@@ -70,7 +70,7 @@ TEST_F(XDateTest, NullDateBehaviour) {
 TEST_F(XDateTest, DaysInMonthTable) {
   const struct {
     int month, year, days;
-  } cases[] = {{2, 2024, 29}, {2, 1900, 28}, {2, 2000, 29}, {2, 2023, 28}, {4, 2024, 30},
+  } cases[] = {{2, 2024, 29},  {2, 1900, 28}, {2, 2000, 29},  {2, 2023, 28}, {4, 2024, 30},
                {11, 2024, 30}, {1, 2024, 31}, {12, 2024, 31}, {0, 2024, 0},  {13, 2024, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(XDate::DaysInMonth(c.month, c.year), c.days) << c.month << "/" << c.year;
@@ -154,6 +154,25 @@ TEST_F(XDateTest, ParseTable) {
     EXPECT_EQ(date.IsNull(), c.expected == nullptr);
     if (c.expected != nullptr) {
       EXPECT_EQ(date.FormatIso(), c.expected);
+    }
+  }
+}
+
+// ParseIso reads the ten-byte stored form directly; whatever the text, it answers what the
+// general reader answers for "YYYY-MM-DD".
+TEST_F(XDateTest, ParseIsoAnswersAsTheGeneralReader) {
+  for (const char* text : {"2024-02-29", "2023-02-29", "2024-02-30",          "2024-13-01", "2024-00-10",
+                           "2024-01-00", "1600-01-01", "1599-12-31",          "9999-12-31", "0000-01-01",
+                           "2024-1-05",  "2024-01-5 ", "2024-01-05 13:45:00", "2024/01/05", "2024-0a-05",
+                           "abcd-ef-gh", "+024-01-05", "2024--1-05",          "20240105",   "",
+                           "2024-01-05x"}) {
+    SCOPED_TRACE(text);
+    XDate general(2000, 1, 1), direct(2000, 1, 1);
+    const bool expected = general.Parse("YYYY-MM-DD", text);
+    EXPECT_EQ(direct.ParseIso(text), expected);
+    EXPECT_EQ(direct.IsNull(), general.IsNull());
+    if (!general.IsNull()) {
+      EXPECT_EQ(direct.FormatIso(), general.FormatIso());
     }
   }
 }
