@@ -6,11 +6,14 @@
 // Every figure is the median of the repeats. Run on demand:
 //   cmake --build <build> --target bench && <build>/bench/bench_extraction
 //       [--sizes=500,2000,10000,50000] [--repeats=3] [--data=DIR] [--csv=FILE] [--bridge=FILE]
-// --bridge times another build of the binary (a copy kept from before a change); --data keeps the generated
-// databases there and uses them again when the generator's arguments are the same; --csv writes the figures
-// for bench/plot_extraction.py. Goals: the first run within 1.5 times its floor at every size; time per
-// student at the largest size within 1.3 times that at 2,000; peak memory at most twice the largest result
-// the run reads plus 40 MB. Exit code 1 when a goal is missed.
+// --data keeps the generated databases there and uses them again when the generator's
+// arguments are the same; --csv writes the figures for bench/plot_extraction.py; --bridge
+// times another build of the binary (a copy kept from before a change).
+// Goals: the first run within 1.5 times its floor at every size; time per student at the
+// largest size within 1.3 times that at 2,000; peak memory at most twice the largest table
+// held in memory plus 40 MB. The SQLite driver holds a whole result while it is read, so
+// the largest table held is what the floor's peak memory grows by over the floor running a
+// single "SELECT 1". Exit code 1 when a goal is missed.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
