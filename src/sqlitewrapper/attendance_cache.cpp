@@ -247,8 +247,9 @@ void AttendanceCache::RequireOpen(const XFileSpec& folder) {
   if (db_.IsOpen()) return;
   unreadable_ = XString();
   if (!SetAttendanceDatabase(folder)) {
-    throw XException(unreadable_.IsEmpty() ? XString("The attendance cache cannot be opened in: ") + folder.Path()
-                                           : unreadable_);
+    throw XException(unreadable_.IsEmpty()
+                         ? XString("The attendance cache cannot be opened in: ") + folder.Path()
+                         : unreadable_);
   }
 }
 
@@ -287,7 +288,8 @@ AttendanceCache::TableStart AttendanceCache::StartAttTable(const XString& kind, 
                                                            const XDate& storedUpdateDate,
                                                            const XString& storedOverlap) {
   currentKind_ = kind;
-  log_.Log(7, "Start Attendance Table at: " + XDateTime::Now().Format("dd/mm/yyyy|hh:nn:ss") + " ", XString());
+  log_.Log(7, "Start Attendance Table at: " + XDateTime::Now().Format("dd/mm/yyyy|hh:nn:ss") + " ",
+           XString());
   // Codes read into a cache that is not there would be lost: the run stops instead.
   RequireOpen(importFolder_);
   CreateTable(kind);

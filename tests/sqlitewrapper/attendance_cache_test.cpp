@@ -355,8 +355,9 @@ TEST_F(AttendanceCacheTest, FileThatIsNotADatabase) {
   // Found out when the cache is opened, not statement by statement later on.
   EXPECT_FALSE(cache_.SetAttendanceDatabase(import_));
   EXPECT_FALSE(cache_.Db().IsOpen());
-  const std::string reason = "The attendance cache cannot be read: " + CacheFile().toStdString() +
-                             ": Sql Error: file is not a database (file is not a database) (sqlite::Database::Execute)";
+  const std::string reason =
+      "The attendance cache cannot be read: " + CacheFile().toStdString() +
+      ": Sql Error: file is not a database (file is not a database) (sqlite::Database::Execute)";
   EXPECT_EQ(log_.entries, (Lines{Entry(3, reason)}));
   // Reading attendance into it stops with the same reason.
   try {
