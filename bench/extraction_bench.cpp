@@ -29,6 +29,7 @@
 
 #include "measured_process.h"
 #include "sent_statements.h"
+#include "support/fake_time_library.h"
 
 namespace {
 
@@ -119,17 +120,10 @@ std::optional<double> Generate(const QString& folder, int students) {
   return seconds;
 }
 
-// libfaketime, loaded into the measured program itself. The faketime wrapper would add a
+// libfaketime is loaded into the measured program itself. The faketime wrapper would add a
 // process, and it refuses to start when a semaphore of an earlier, killed wrapper with the
 // same process id is left behind.
-QString FakeTimeLibrary() {
-  for (const char* path :
-       {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-        "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1"}) {
-    if (QFile::exists(path)) return path;
-  }
-  return QString();
-}
+using ilvane::test::fakeTimeLibrary;
 
 // A clean C-locale UTC environment with the data source and the clock pinned at time.
 QStringList Environment(const QString& odbcIni, const char* time) {
@@ -140,7 +134,7 @@ QStringList Environment(const QString& odbcIni, const char* time) {
           "LC_ALL=C",
           "LANG=C",
           "ODBCINI=" + odbcIni,
-          "LD_PRELOAD=" + FakeTimeLibrary(),
+          "LD_PRELOAD=" + fakeTimeLibrary(),
           QString("FAKETIME=@") + time};
 }
 
@@ -378,7 +372,7 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
-  if (FakeTimeLibrary().isEmpty()) {
+  if (fakeTimeLibrary().isEmpty()) {
     std::fprintf(stderr, "libfaketime is not installed (Debian package libfaketime)\n");
     return 2;
   }

@@ -1,8 +1,9 @@
 #include "support/bridge_process.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
+
+#include "support/fake_time_library.h"
 
 namespace ilvane::test {
 
@@ -37,15 +38,6 @@ QByteArray readFileBytes(const QString& path) {
   return f.readAll();
 }
 
-QString fakeTimeLibrary() {
-  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/aarch64-linux-gnu/faketime",
-                          "/usr/lib/faketime", "/usr/local/lib/faketime"}) {
-    const QString lib = QString::fromLatin1(dir) + "/libfaketime.so.1";
-    if (QFileInfo::exists(lib)) return lib;
-  }
-  return "libfaketime.so.1";
-}
-
 BridgeRun runBridge(const QStringList& args, const BridgeRunOptions& options) {
   QProcess p;
   QProcessEnvironment env;
@@ -68,7 +60,8 @@ BridgeRun runBridge(const QStringList& args, const BridgeRunOptions& options) {
     // a bare time stops it there.
     // It is preloaded directly: the faketime wrapper names a semaphore after its own process
     // id and leaves it behind when it is killed, and a later wrapper given the same id fails.
-    env.insert("LD_PRELOAD", fakeTimeLibrary());
+    const QString library = fakeTimeLibrary();
+    env.insert("LD_PRELOAD", library.isEmpty() ? QStringLiteral("libfaketime.so.1") : library);
     env.insert("FAKETIME", (options.stopClock ? "" : "@") + options.fakeTime);
   }
   for (const QString& key : options.env.keys()) env.insert(key, options.env.value(key));

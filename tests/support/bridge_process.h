@@ -29,9 +29,6 @@ struct BridgeRunOptions {
   QStringList wrapper;
 };
 
-//! The libfaketime library that pins the clock of a run (its usual Debian place).
-QString fakeTimeLibrary();
-
 //! Runs build/ilvane-bridge with the arguments and waits (at most 120 s) for it to end.
 BridgeRun runBridge(const QStringList& args, const BridgeRunOptions& options = {});
 
