@@ -6,10 +6,12 @@
 #include "foundation/x_date_locale.h"
 #include "log/console_stream.h"
 #include "log/secret_mask.h"
+#include "sqlitewrapper/database.h"
 
 int main(int argc, char** argv) {
   // The toolkit may take its own options out of argv; the command line is read as given.
   std::vector<const char*> arguments(argv, argv + argc);
+  sqlite::Database::PrepareLibrary();
   QCoreApplication application(argc, argv);
   // Month and weekday names and the two-digit-year window are fixed once, before any work.
   XDateLocale::Initialise();
@@ -23,8 +25,9 @@ int main(int argc, char** argv) {
                              {QStringLiteral("error"), QStringLiteral("App Problem"),
                               SecretMask::Apply(QString::fromUtf8(e.what()))});
   } catch (...) {
-    ConsoleStream::WriteLine(ConsoleStream::Channel::Error,
-                             {QStringLiteral("error"), QStringLiteral("App Problem"), QStringLiteral("Unknown failure.")});
+    ConsoleStream::WriteLine(
+        ConsoleStream::Channel::Error,
+        {QStringLiteral("error"), QStringLiteral("App Problem"), QStringLiteral("Unknown failure.")});
   }
   return 1;
 }

@@ -12,4 +12,11 @@ QDateTime XClock::Now() {
   return fixed ? *fixed : QDateTime::currentDateTime();
 }
 
-void XClock::SetFixed(std::optional<QDateTime> moment) { fixedMoment() = std::move(moment); }
+qint64 XClock::NowMSecsSinceEpoch() {
+  const auto& fixed = fixedMoment();
+  return fixed ? fixed->toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
+void XClock::SetFixed(std::optional<QDateTime> moment) {
+  fixedMoment() = std::move(moment);
+}

@@ -1,11 +1,11 @@
 #include "foundation/x_string.h"
 
-#include <clocale>
 #include <locale.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +14,18 @@
 
 namespace {
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-bool InSet(const char* set, char c) { return set != nullptr && c != '\0' && std::strchr(set, c) != nullptr; }
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+bool InSet(const char* set, char c) {
+  return set != nullptr && c != '\0' && std::strchr(set, c) != nullptr;
+}
 
 // Qt sets the process locale from the environment; printf and strtod would then write and
 // read "," as the decimal point under some user locales. Files and SQL text must not change
@@ -65,7 +73,9 @@ std::string_view NumberStart(std::string_view s) {
 
 XString::XString(const char* text) : data_(text != nullptr ? text : "") {}
 
-XString::XString(const char* bytes, int32_t len) { Assign(bytes, len); }
+XString::XString(const char* bytes, int32_t len) {
+  Assign(bytes, len);
+}
 
 XString::XString(char c) : data_(1, c) {}
 
@@ -85,7 +95,9 @@ XString XString::FromQString(const QString& text) {
   return XString(bytes.constData(), static_cast<int32_t>(bytes.size()));
 }
 
-QString XString::ToQString() const { return QString::fromUtf8(data_.data(), static_cast<qsizetype>(data_.size())); }
+QString XString::ToQString() const {
+  return QString::fromUtf8(data_.data(), static_cast<qsizetype>(data_.size()));
+}
 
 XString XString::FromStd(std::string_view text) {
   XString s;
@@ -93,7 +105,9 @@ XString XString::FromStd(std::string_view text) {
   return s;
 }
 
-std::u16string XString::ToWide() const { return ToQString().toStdU16String(); }
+std::u16string XString::ToWide() const {
+  return ToQString().toStdU16String();
+}
 
 XString XString::FromWide(const char16_t* text, int32_t len) {
   if (text == nullptr) return {};
@@ -150,16 +164,22 @@ XString& XString::operator+=(const XString& other) {
   return *this;
 }
 
-XString& XString::operator+=(const char* text) { return Append(text); }
+XString& XString::operator+=(const char* text) {
+  return Append(text);
+}
 
 XString& XString::operator+=(char c) {
   data_.push_back(c);
   return *this;
 }
 
-XString XString::Quoted() const { return FromStd("\"" + data_ + "\""); }
+XString XString::Quoted() const {
+  return FromStd("\"" + data_ + "\"");
+}
 
-bool XString::operator==(const char* text) const { return data_ == (text != nullptr ? text : ""); }
+bool XString::operator==(const char* text) const {
+  return data_ == (text != nullptr ? text : "");
+}
 
 int XString::Compare(const XString& other) const {
   // std::string compares through char_traits<char>, which orders bytes as unsigned.
@@ -182,7 +202,9 @@ int XString::CompareFn(const void* a, const void* b) {
   return static_cast<const XString*>(a)->Compare(*static_cast<const XString*>(b));
 }
 
-XString XString::Left(int32_t n) const { return n <= 0 ? XString() : FromStd(std::string_view(data_).substr(0, n)); }
+XString XString::Left(int32_t n) const {
+  return n <= 0 ? XString() : FromStd(std::string_view(data_).substr(0, n));
+}
 
 XString XString::From(int32_t index) const {
   if (index >= Length()) return {};
@@ -193,7 +215,8 @@ XString XString::Mid(int32_t start, int32_t end) const {
   start = std::max(start, 0);
   end = std::min(end, Length());
   if (start >= end) return {};
-  return FromStd(std::string_view(data_).substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+  return FromStd(
+      std::string_view(data_).substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
 }
 
 void XString::Truncate(int32_t n) {
@@ -216,10 +239,15 @@ int32_t XString::Find(const char* pattern, int32_t from) const {
   return at == std::string::npos ? npos : static_cast<int32_t>(at);
 }
 
-void XString::ReplaceChar(char a, char b) { std::replace(data_.begin(), data_.end(), a, b); }
+void XString::ReplaceChar(char a, char b) {
+  std::replace(data_.begin(), data_.end(), a, b);
+}
 
 void XString::RemoveChars(const char* set) {
-  std::erase_if(data_, [set](char c) { return InSet(set, c); });
+  // Most texts hold none of the characters: they are left untouched, without a rewrite.
+  const auto first = std::find_if(data_.begin(), data_.end(), [set](char c) { return InSet(set, c); });
+  if (first == data_.end()) return;
+  data_.erase(std::remove_if(first, data_.end(), [set](char c) { return InSet(set, c); }), data_.end());
 }
 
 void XString::RemoveRange(char a, char last) {
@@ -256,10 +284,14 @@ void XString::Trim() {
   while (first < data_.size() && IsWhite(data_[first])) ++first;
   size_t last = data_.size();
   while (last > first && IsWhite(data_[last - 1])) --last;
-  data_ = data_.substr(first, last - first);
+  // Erased in place: most texts have nothing to trim, and a copy would cost an allocation.
+  data_.erase(last);
+  data_.erase(0, first);
 }
 
-void XString::ToUpper() { std::transform(data_.begin(), data_.end(), data_.begin(), AsciiUpper); }
+void XString::ToUpper() {
+  std::transform(data_.begin(), data_.end(), data_.begin(), AsciiUpper);
+}
 
 XString XString::ToLower() const {
   XString s(*this);
@@ -296,11 +328,13 @@ int32_t XString::ToInt() const {
     value = std::min<int64_t>(value * 10 + (c - '0'), int64_t{1} << 32);
   }
   if (negative) value = -value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-float XString::ToFloat() const { return static_cast<float>(ToDouble()); }
+float XString::ToFloat() const {
+  return static_cast<float>(ToDouble());
+}
 
 double XString::ToDouble() const {
   CLocaleScope scope;

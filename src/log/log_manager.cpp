@@ -85,8 +85,7 @@ void LogManager::log(int logLevel, const QString& message, const QString& method
 }
 
 int LogManager::writeToSink(int level, int sink, const QString& message, const QString& method) {
-  const QDateTime now = XClock::Now();
-  const QString time = now.toString(QStringLiteral("hh:mm:ss"));
+  const QString time = timeText();
   if (sink == kConsoleSink) {
     // Only the entry's texts are masked: the kind word, level name and time keep
     // the line's layout for the front end whatever the password.
@@ -105,6 +104,17 @@ int LogManager::writeToSink(int level, int sink, const QString& message, const Q
   if (level == 9) line = QStringLiteral("proprietary:") + QString::fromLatin1(line.toUtf8().toBase64());
   writeFileText(line + QStringLiteral("\r\n"));
   return 0;
+}
+
+QString LogManager::timeText() {
+  // A run writes thousands of entries a second; building and formatting the local time
+  // for each of them was a tenth of a small school's run.
+  const qint64 second = XClock::NowMSecsSinceEpoch() / 1000;
+  if (second != timeSecond_) {
+    timeSecond_ = second;
+    timeText_ = XClock::Now().toString(QStringLiteral("hh:mm:ss"));
+  }
+  return timeText_;
 }
 
 void LogManager::setSinkMask(int mask) {

@@ -111,10 +111,14 @@ class LogManager : public QObject {
   bool setupLogFile();
   void pruneLogFiles(const QString& currentPath);
   void writeFileText(const QString& text);
+  // The time of an entry, "hh:mm:ss", made once per second of the clock.
+  QString timeText();
 
   int sinkMask_ = -1;
   QString appName_;
   QString baseName_;
   QString logFolder_;
   std::unique_ptr<QFile> logFile_;
+  qint64 timeSecond_ = -1;
+  QString timeText_;
 };

@@ -120,7 +120,13 @@ struct AttendanceCache::Row {
   XString values[kFieldCount];
 };
 
-AttendanceCache::AttendanceCache(LogSink& log) : log_(log) {}
+AttendanceCache::AttendanceCache(LogSink& log) : log_(&log) {}
+
+LogSink& AttendanceCache::RedirectLog(LogSink& log) {
+  LogSink& previous = *log_;
+  log_ = &log;
+  return previous;
+}
 
 AttendanceCache::~AttendanceCache() {
   ForgetStatements();
@@ -147,7 +153,7 @@ const AttendanceCache::Kind* AttendanceCache::FindKind(const XString& kind) {
 
 const AttendanceCache::Kind* AttendanceCache::RequireKind(const XString& kind, const char* logPrefix) {
   const Kind* k = FindKind(kind);
-  if (!k) log_.Log(8, logPrefix + XString("no attendance table for ") + kind, XString());
+  if (!k) log_->Log(8, logPrefix + XString("no attendance table for ") + kind, XString());
   return k;
 }
 
@@ -200,8 +206,8 @@ int32_t AttendanceCache::Run(const Kind& kind, int shape, const Row& row, const 
     return statement->Execute();
   } catch (const XException& e) {
     // The full text is built only here, on the rare failure, not for every row.
-    log_.Log(8, XString(logPrefix) + Render(shape, kind, &row), XString());
-    log_.Log(8, XString(logPrefix) + e.Message(), XString());
+    log_->Log(8, XString(logPrefix) + Render(shape, kind, &row), XString());
+    log_->Log(8, XString(logPrefix) + e.Message(), XString());
     return -1;
   }
 }
@@ -209,8 +215,8 @@ int32_t AttendanceCache::Run(const Kind& kind, int shape, const Row& row, const 
 bool AttendanceCache::SetAttendanceDatabase(const XFileSpec& folder) {
   XFileSpec spec = folder;
   if (!spec.Exists()) {
-    log_.Log(8, "Folder does not exist" + folder.Path() + " trying: " + importFolder_.Path(),
-             "SetAttendanceDatabase");
+    log_->Log(8, "Folder does not exist" + folder.Path() + " trying: " + importFolder_.Path(),
+              "SetAttendanceDatabase");
     spec = importFolder_;
   }
   spec.AddFolder("Attendance");
@@ -221,8 +227,8 @@ bool AttendanceCache::SetAttendanceDatabase(const XFileSpec& folder) {
     if (!db_.IsOpen())
       db_.Open(spec.Path(), XString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
   } catch (const XException& e) {
-    log_.Log(8, "Set Database: " + e.Message(), "SetAttendanceDatabase");
-    log_.Log(8, "Tried to set: " + folder.Path() + " tried: " + spec.Path(), "SetAttendanceDatabase");
+    log_->Log(8, "Set Database: " + e.Message(), "SetAttendanceDatabase");
+    log_->Log(8, "Tried to set: " + folder.Path() + " tried: " + spec.Path(), "SetAttendanceDatabase");
     return false;
   }
   // SQLite reads the file only at the first statement. A damaged file would make every
@@ -232,7 +238,7 @@ bool AttendanceCache::SetAttendanceDatabase(const XFileSpec& folder) {
     db_.Execute("SELECT COUNT(*) FROM sqlite_master");
   } catch (const XException& e) {
     unreadable_ = "The attendance cache cannot be read: " + spec.Path() + ": " + e.Message();
-    log_.Log(3, unreadable_, XString());
+    log_->Log(3, unreadable_, XString());
     try {
       db_.Close();
     } catch (const XException&) {
@@ -266,7 +272,7 @@ bool AttendanceCache::CreateTable(const XString& kind) {
         k->table, "stdkey", "attdate", k->timeFrameColumn, "reason", "excused", "absent", "tardy", "truant",
         "discipline", "header", "oldcode", "newcode", "stdkey", "attdate", k->timeFrameColumn, "header");
   } catch (const XException& e) {
-    log_.Log(8, XString("Attendance: Create Table Failed: ") + k->table + ": " + e.Message(), XString());
+    log_->Log(8, XString("Attendance: Create Table Failed: ") + k->table + ": " + e.Message(), XString());
   }
   return true;
 }
@@ -280,7 +286,7 @@ void AttendanceCache::BlankNewCodeInSQLiteDB(const XString& kind, const XDate& d
     blank.BindText(1, CacheDate(date));
     blank.Execute();
   } catch (const XException& e) {
-    log_.Log(8, "Attendance::BlankNewCodeInSQLiteDB: " + e.Message(), XString());
+    log_->Log(8, "Attendance::BlankNewCodeInSQLiteDB: " + e.Message(), XString());
   }
 }
 
@@ -288,8 +294,8 @@ AttendanceCache::TableStart AttendanceCache::StartAttTable(const XString& kind, 
                                                            const XDate& storedUpdateDate,
                                                            const XString& storedOverlap) {
   currentKind_ = kind;
-  log_.Log(7, "Start Attendance Table at: " + XDateTime::Now().Format("dd/mm/yyyy|hh:nn:ss") + " ",
-           XString());
+  log_->Log(7, "Start Attendance Table at: " + XDateTime::Now().Format("dd/mm/yyyy|hh:nn:ss") + " ",
+            XString());
   // Codes read into a cache that is not there would be lost: the run stops instead.
   RequireOpen(importFolder_);
   CreateTable(kind);
@@ -300,8 +306,8 @@ AttendanceCache::TableStart AttendanceCache::StartAttTable(const XString& kind, 
     start.fileName = k->fileName;
   }
   start.updateDate = storedUpdateDate;
-  log_.Log(8, "StartAttTable: After: Update Date is: " + start.updateDate.Format(dateFormat_.CStr()),
-           XString());
+  log_->Log(8, "StartAttTable: After: Update Date is: " + start.updateDate.Format(dateFormat_.CStr()),
+            XString());
   if (cacheMode) {
     start.overlap = storedOverlap.IsEmpty() ? XString("14") : storedOverlap;
     // Day 0 marks "never exported": it is not moved, and with a null date every row is blanked.
@@ -309,9 +315,9 @@ AttendanceCache::TableStart AttendanceCache::StartAttTable(const XString& kind, 
       start.updateDate.SubtractDays(start.overlap->ToInt());
     BlankNewCodeInSQLiteDB(kind, start.updateDate);
   }
-  log_.Log(8,
-           "StartAttTable: Before StartTable: Update Date is: " + start.updateDate.Format(dateFormat_.CStr()),
-           XString());
+  log_->Log(
+      8, "StartAttTable: Before StartTable: Update Date is: " + start.updateDate.Format(dateFormat_.CStr()),
+      XString());
   return start;
 }
 
@@ -409,7 +415,7 @@ bool AttendanceCache::TableExists(sqlite::Database& database, const XString& nam
     query.BindText(1, name);
     return query.Step();
   } catch (const XException& e) {
-    log_.Log(8, "SQLite: Create Table Failed: " + name + ": " + e.Message(), XString());
+    log_->Log(8, "SQLite: Create Table Failed: " + name + ": " + e.Message(), XString());
     return false;
   }
 }
@@ -418,7 +424,7 @@ bool AttendanceCache::CheckSQLiteUpdateDate(const XString& name) {
   try {
     sqlite::Query query(db_, XString(kUpdateConfigQuery) + "?");
     query.BindText(1, name);
-    log_.Log(9, "UpdateConfig Query: " + XString(kUpdateConfigQuery) + "'" + name + "'", XString());
+    log_->Log(9, "UpdateConfig Query: " + XString(kUpdateConfigQuery) + "'" + name + "'", XString());
     XDateTime stamp;
     while (query.Step()) {
       const std::optional<XString> updated = query.StringColumn("UPDATED");
@@ -429,7 +435,7 @@ bool AttendanceCache::CheckSQLiteUpdateDate(const XString& name) {
     stamp.Add(0, 12);
     return XDateTime::Now() > stamp;
   } catch (const XException& e) {
-    log_.Log(8, "Check SQLite Update Date: " + e.Message(), XString());
+    log_->Log(8, "Check SQLite Update Date: " + e.Message(), XString());
     return true;
   }
 }
@@ -445,7 +451,7 @@ void AttendanceCache::DropTable(const XString& name) {
     dayLookups_[static_cast<size_t>(k->index)].reset();
     db_.Execute(XString("DROP TABLE ") + k->table);
   } catch (const XException& e) {
-    log_.Log(3, "Failed to Drop table: " + name + ": " + e.Message(), XString());
+    log_->Log(3, "Failed to Drop table: " + name + ": " + e.Message(), XString());
   }
 }
 
@@ -460,6 +466,6 @@ void AttendanceCache::DeleteDatabase() {
   try {
     file.Delete();
   } catch (const XException&) {
-    log_.Log(8, "Attendance: Database could not be deleted", XString());
+    log_->Log(8, "Attendance: Database could not be deleted", XString());
   }
 }

@@ -40,6 +40,9 @@ class AttendanceCache {
 
   //! The import folder: home of the cache, and the fallback for a folder that does not exist.
   void SetImportFolder(const XFileSpec& folder);
+  //! Sends the cache's entries to log from now on and returns the sink they went to until
+  //! now; log must outlive its use.
+  LogSink& RedirectLog(LogSink& log);
   //! The writer's date format, used only in log texts (default "mm/dd/yyyy").
   void SetDateFormat(const XString& format);
   //! The kind given to the latest StartAttTable ("DAILY_ATT", "PERIOD_ATT"), empty before.
@@ -111,7 +114,7 @@ class AttendanceCache {
   int32_t Run(const Kind& kind, int shape, const Row& row, const char* logPrefix);
   void ForgetStatements();
 
-  LogSink& log_;
+  LogSink* log_;
   sqlite::Database db_;
   XFileSpec importFolder_;
   XString dateFormat_ = "mm/dd/yyyy";

@@ -18,6 +18,10 @@ DatabaseKey DatabaseKey::FromPassPhrase(const XString& passPhrase) {
   return key;
 }
 
+void Database::PrepareLibrary() {
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 Database::Database() = default;
 
 Database::~Database() {

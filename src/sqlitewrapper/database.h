@@ -28,6 +28,13 @@ class Database {
   //! A locked file is retried this long before BusyError.
   static constexpr int32_t kBusyTimeoutMs = 30000;
 
+  //! Sets SQLite up for the process; call it once at start, before anything opens a
+  //! database (the SIS driver may use the same SQLite). Turns off SQLite's memory
+  //! statistics: they put every allocation of every connection behind one global lock,
+  //! and the attendance cache, filled on a thread of its own, would take turns on it with
+  //! the reading of the SIS. Too late (SQLite already in use), it changes nothing.
+  static void PrepareLibrary();
+
   //! A closed database with no path and flags 0.
   Database();
   //! Closes an open connection; a failing close is swallowed.

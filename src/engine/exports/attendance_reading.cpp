@@ -1,3 +1,4 @@
+#include "engine/attendance_fill.h"
 #include "engine/attendance_kind.h"
 #include "engine/attendance_window.h"
 #include "foundation/x_exception.h"
@@ -65,56 +66,53 @@ void ExpEngine::ReadAttendance(const AttendanceKind& kind, bool cacheMode) {
 
 void ExpEngine::ReadAttendanceWindows(const AttendanceKind& kind, bool cacheMode,
                                       const AttendanceFields& fields) {
-  static const XString kFrames[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-  const XString dayFrame("DAY");
-  const XString table(kind.table);
-  const XString header(kind.header);
   const XString title = TableName();
-  const XString none;
 
   sqlite::Database& cache = Attendance().Db();
   cache.Execute("begin transaction");
   const int32_t kept = Query().Conditions().Count();
-  for (bool last = false; !last;) {
-    XDate start;
-    XDate end;
-    last = NextAttendanceWindow(m_UpdateDate, start, end, m_SchoolStartDate, m_SchoolEndDate, !cacheMode);
-    Log(8, "Update Date is: " + m_UpdateDate.Format(kWindowDates));
-    Log(8, "startUpdateDate is: " + start.Format(kWindowDates));
-    Log(8, "endUpdateDate is: " + end.Format(kWindowDates));
-    Log(8, "m_schoolStartDate is: " + m_SchoolStartDate.Format(kWindowDates));
-    Log(8, "m_schoolEndDate is: " + m_SchoolEndDate.Format(kWindowDates));
-    PutJobText("Reading " + title + " (" + start.Format(kWindowDates) + " to " + end.Format(kWindowDates) +
-               ")...");
+  {
+    // The cache records the days on a thread of its own while this one reads the SIS.
+    AttendanceFill fill(Attendance(), kind.table, XString(kind.header), kind.frames);
+    const auto notRecorded = [&] {
+      fill.Finish();
+      LogAndThrow(3, kNotRecorded);
+    };
+    for (bool last = false; !last;) {
+      XDate start;
+      XDate end;
+      last = NextAttendanceWindow(m_UpdateDate, start, end, m_SchoolStartDate, m_SchoolEndDate, !cacheMode);
+      Log(8, "Update Date is: " + m_UpdateDate.Format(kWindowDates));
+      Log(8, "startUpdateDate is: " + start.Format(kWindowDates));
+      Log(8, "endUpdateDate is: " + end.Format(kWindowDates));
+      Log(8, "m_schoolStartDate is: " + m_SchoolStartDate.Format(kWindowDates));
+      Log(8, "m_schoolEndDate is: " + m_SchoolEndDate.Format(kWindowDates));
+      PutJobText("Reading " + title + " (" + start.Format(kWindowDates) + " to " + end.Format(kWindowDates) +
+                 ")...");
 
-    Query().RemoveConditionsFrom(kept);
-    if (!start.IsNull()) AddCondition("AND", fields.changeDate, ">=", SQLDate(start));
-    if (!end.IsNull()) AddCondition("AND", fields.changeDate, "<=", SQLDate(end));
-    // A window skipped would be passed for good: the next run starts after it.
-    if (!OpenTable(true)) LogAndThrow(3, kNotRead);
-    for (bool more = GetFirstRecord(); more; more = GetNextRecord()) {
-      if (!IsIncludedStudent()) continue;
-      const XString student = GetTrimmedString(fields.key);
-      const XDate date = GetDate(fields.day);
-      // Only DEL = 0 is a live row, as the condition it stands for would have it.
-      const bool cleared = fields.deleted != nullptr &&
-                           (GetTrimmedString(fields.deleted).IsEmpty() || GetInt(fields.deleted) != 0);
-      // An empty code only clears a row the cache holds, and a code is inserted where the
-      // cache holds none. One look-up tells whether it holds any row of the student's day;
-      // when it holds none, a period row's empty time frames need no statement and its
-      // codes go straight in, without an update that would find nothing first.
-      const bool mayHold = kind.frames == 1 || Attendance().MayHoldDay(table, student, date, header);
-      for (int frame = 0; frame < kind.frames; ++frame) {
-        const XString code = cleared ? none : GetTrimmedString(fields.codes[frame]);
-        if (!mayHold && code.IsEmpty()) continue;
-        const XString& timeFrame = kind.frames == 1 ? dayFrame : kFrames[frame];
-        const int32_t recorded = mayHold ? UpdateRow(table, student, date, timeFrame, header, none, code,
-                                                     none, none, none, none, none, none)
-                                         : InsertRow(table, student, date, timeFrame, header, none, code,
-                                                     none, none, none, none, none, none);
-        if (recorded < 0) LogAndThrow(3, kNotRecorded);
+      fill.Flush();
+      Query().RemoveConditionsFrom(kept);
+      if (!start.IsNull()) AddCondition("AND", fields.changeDate, ">=", SQLDate(start));
+      if (!end.IsNull()) AddCondition("AND", fields.changeDate, "<=", SQLDate(end));
+      // A window skipped would be passed for good: the next run starts after it.
+      if (!OpenTable(true)) LogAndThrow(3, kNotRead);
+      for (bool more = GetFirstRecord(); more; more = GetNextRecord()) {
+        if (!IsIncludedStudent()) continue;
+        AttendanceFill::Day day;
+        day.student = GetTrimmedString(fields.key);
+        day.date = GetDate(fields.day);
+        // Only DEL = 0 is a live row, as the condition it stands for would have it.
+        const bool cleared = fields.deleted != nullptr &&
+                             (GetTrimmedString(fields.deleted).IsEmpty() || GetInt(fields.deleted) != 0);
+        if (!cleared) {
+          for (int frame = 0; frame < kind.frames; ++frame) {
+            day.codes[static_cast<size_t>(frame)] = GetTrimmedString(fields.codes[frame]);
+          }
+        }
+        if (!fill.Add(std::move(day))) notRecorded();
       }
     }
+    if (!fill.Finish()) LogAndThrow(3, kNotRecorded);
   }
   cache.Execute("commit transaction");
   Query().RemoveConditionsFrom(kept);
