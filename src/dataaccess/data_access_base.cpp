@@ -47,6 +47,10 @@ XString DataAccessBase::GetTrimmedString(const ODBCField* field) {
   return text;
 }
 
+bool DataAccessBase::IsBlank(const ODBCField* field) {
+  return GetTrimmedString(field).IsEmpty();
+}
+
 XString DataAccessBase::GetSingleLineString(const ODBCField* field) {
   XString text = GetTrimmedString(field);
   text.Trim();

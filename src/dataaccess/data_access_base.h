@@ -36,6 +36,8 @@ class DataAccessBase : public PDEWriter {
   virtual XString GetString(const ODBCField* field);
   //! Text trimmed at both ends with every TAB removed.
   virtual XString GetTrimmedString(const ODBCField* field);
+  //! True when GetTrimmedString(field) is empty (null, or nothing but white space).
+  virtual bool IsBlank(const ODBCField* field);
   //! Trimmed text, trimmed again, with TAB, CR and LF turned into spaces.
   virtual XString GetSingleLineString(const ODBCField* field);
   //! 32-bit integer; 0 for null.

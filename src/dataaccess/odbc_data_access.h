@@ -178,6 +178,7 @@ class ODBCDataAccess : public DataAccessBase, public SchemaProbe {
 
   // ---- Field readers --------------------------------------------------------
   XString GetString(const ODBCField* field) override;
+  bool IsBlank(const ODBCField* field) override;
   int32_t GetInt(const ODBCField* field) override;
   float GetFloat(const ODBCField* field) override;
   double GetDouble(const ODBCField* field) override;

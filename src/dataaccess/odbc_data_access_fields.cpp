@@ -27,6 +27,14 @@ XString ODBCDataAccess::GetString(const ODBCField* field) {
   return value != nullptr ? Translator().ToText(*value) : XString();
 }
 
+bool ODBCDataAccess::IsBlank(const ODBCField* field) {
+  // A date always has a text; building it only to see that it is there cost more than
+  // any other part of the immunization step, which asks this of every date field.
+  const OdbcValue* value = ValueOf(field);
+  if (value != nullptr && value->GetKind() == OdbcValue::VT_DATE) return false;
+  return DataAccessBase::IsBlank(field);
+}
+
 int32_t ODBCDataAccess::GetInt(const ODBCField* field) {
   const OdbcValue* value = ValueOf(field);
   return value != nullptr ? Translator().ToInt(*value) : 0;

@@ -217,7 +217,7 @@ void ExpEngine::ExportImmunizations() {
     const XString student = LinkedStudentKey(StepField("IMM", link.field), link.byNumber);
     for (const Entry& entry : Entries()) {
       ODBCField* date = fields.at(entry.date);
-      if (GetTrimmedString(date).IsEmpty()) continue;
+      if (IsBlank(date)) continue;
       for (const XString& value : {entry.code, student, row.LabelOf(entry), XString(entry.series->category),
                                    GetDate(date).Format(kDateFormat), row.NoteOf(entry)}) {
         file.WriteField(QuotedField(value));
