@@ -156,24 +156,23 @@ XString XDate::Format(const char* pattern) const {
     out += static_cast<char>('0' + value / 10);
     out += static_cast<char>('0' + value % 10);
   };
+  // "D" and "M": the number, the number in two digits, then the short or the whole name.
+  const auto numberOrName = [&](int value, int count, const auto& name) {
+    if (count == 1)
+      out += XString(static_cast<int32_t>(value));
+    else if (count == 2)
+      twoDigits(value);
+    else
+      out += count == 3 ? LeadingCharacters(name(), 3) : name();
+  };
   for (const char* p = pattern; *p != '\0';) {
     const PatternRun run = NextRun(p);
     switch (run.letter) {
       case 'D':
-        if (run.count == 1)
-          out += XString(static_cast<int32_t>(day));
-        else if (run.count == 2)
-          twoDigits(day);
-        else
-          out += run.count == 3 ? LeadingCharacters(weekdayName(), 3) : weekdayName();
+        numberOrName(day, run.count, weekdayName);
         break;
       case 'M':
-        if (run.count == 1)
-          out += XString(static_cast<int32_t>(month));
-        else if (run.count == 2)
-          twoDigits(month);
-        else
-          out += run.count == 3 ? LeadingCharacters(nameOfMonth(), 3) : nameOfMonth();
+        numberOrName(month, run.count, nameOfMonth);
         break;
       case 'W':
         out += run.count <= 3 ? LeadingCharacters(weekdayName(), run.count) : weekdayName();

@@ -85,20 +85,20 @@ void LogManager::log(int logLevel, const QString& message, const QString& method
 }
 
 int LogManager::writeToSink(int level, int sink, const QString& message, const QString& method) {
-  const QString time = timeText();
+  // The clock is read only for an entry that is written: most go to one sink only.
   if (sink == kConsoleSink) {
     // Only the entry's texts are masked: the kind word, level name and time keep
     // the line's layout for the front end whatever the password.
     if (levelWithin(level, 7))
       ConsoleStream::WriteLine(ConsoleStream::Channel::Output,
-                               {QStringLiteral("log"), levelName(level), time, SecretMask::Apply(method),
-                                SecretMask::Apply(message)});
+                               {QStringLiteral("log"), levelName(level), timeText(),
+                                SecretMask::Apply(method), SecretMask::Apply(message)});
     return 0;
   }
   if (sink != kFileSink) return 1;
   if (!levelWithin(level, 9) || !logFile_ || !logFile_->isOpen()) return 0;
   // Masked before any encoding: Base64 only keeps casual readers out.
-  QString line = appName_ + QLatin1Char(':') + time + QStringLiteral(": ") + levelName(level) +
+  QString line = appName_ + QLatin1Char(':') + timeText() + QStringLiteral(": ") + levelName(level) +
                  QLatin1Char(' ') + SecretMask::Apply(method) + QStringLiteral(": ") +
                  SecretMask::Apply(message);
   if (level == 9) line = QStringLiteral("proprietary:") + QString::fromLatin1(line.toUtf8().toBase64());

@@ -223,7 +223,8 @@ bool AttendanceCache::SetAttendanceDatabase(const XFileSpec& folder) {
   spec.Create();
   spec.SetName("Attendance.db");
   try {
-    // Only this thread ever uses the connection: SQLite's per-call locking is of no use.
+    // One thread at a time uses the connection (the reading, or the fill beside it, never both
+    // at once, handed over under the fill's lock): SQLite's per-call locking is of no use.
     if (!db_.IsOpen())
       db_.Open(spec.Path(), XString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
   } catch (const XException& e) {
