@@ -38,22 +38,25 @@ root=$PWD
 parallel=()
 if [ "$jobs" -gt 1 ]; then parallel=(-jobs="$jobs" -workers="$jobs"); fi
 for t in "${targets[@]}"; do
+  # The corpus folder holds inputs only: libFuzzer reads every file in it as one, so the
+  # logs are kept in a folder of their own.
   work="$root/build-asan/fuzz/long/$t"
+  logs_dir="$root/build-asan/fuzz/logs/$t"
   findings="$root/build-asan/fuzz/findings/$t"
-  mkdir -p "$work" "$findings"
-  rm -f "$work"/fuzz-*.log
-  log="$work/run.log"
+  mkdir -p "$work" "$logs_dir" "$findings"
+  rm -f "$work"/*.log "$logs_dir"/*.log
+  log="$logs_dir/run.log"
   set +e
-  (cd "$work" && "$root/build-asan/fuzz/fuzz_$t" "$work" "$root/fuzz/corpus/$t" -runs="$runs" "${parallel[@]}" \
+  (cd "$logs_dir" && "$root/build-asan/fuzz/fuzz_$t" "$work" "$root/fuzz/corpus/$t" -runs="$runs" "${parallel[@]}" \
     -artifact_prefix="$findings/" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1) >"$log" 2>&1
   rc=$?
   set -e
   # With more than one job each worker writes a log of its own beside the run's.
   logs=("$log")
-  for worker in "$work"/fuzz-*.log; do [ -f "$worker" ] && logs+=("$worker"); done
+  for worker in "$logs_dir"/fuzz-*.log; do [ -f "$worker" ] && logs+=("$worker"); done
   execs=$(awk '$1 == "stat::number_of_executed_units:" {s += $2} END {print s + 0}' "${logs[@]}")
   speed=$(awk '$1 == "stat::average_exec_per_sec:" {s += $2} END {print s + 0}' "${logs[@]}")
-  corpus=$(find "$work" -maxdepth 1 -type f ! -name '*.log' | wc -l)
+  corpus=$(find "$work" -maxdepth 1 -type f | wc -l)
   found=$(find "$findings" -type f | wc -l)
   printf '%-20s %12s %10s %8s %s\n' "$t" "$execs" "$speed" "$corpus" "$found"
   if [ "$rc" -ne 0 ] || [ "$found" -ne 0 ]; then status=1; fi

@@ -57,6 +57,14 @@ void XFile::Open(const XFileSpec& spec, int32_t mode, bool buffered) {
   if (buffered) buffer_ = std::make_unique<char[]>(kBufferSize);
 }
 
+// The fuzzers learn nothing from the bookkeeping of a character read, which runs for every
+// byte of every input they try: it is left out of their coverage.
+#if defined(__clang__)
+#define ILVANE_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define ILVANE_NO_COVERAGE
+#endif
+
 bool XFile::FillBuffer() {
   ssize_t got;
   do {
@@ -96,7 +104,17 @@ int32_t XFile::Read(void* buffer, int32_t bytes) {
   return done;
 }
 
-bool XFile::ReadChar(char& c) {
+ILVANE_NO_COVERAGE bool XFile::ReadChar(char& c) {
+  // The XML and text readers take a file a character at a time: serve those straight from
+  // the read buffer while it covers the position and nothing waits to be written.
+  if (writeLength_ == 0 && buffer_) {
+    const int64_t offset = position_ - bufferStart_;
+    if (offset >= 0 && offset < bufferLength_) {
+      c = buffer_[static_cast<size_t>(offset)];
+      ++position_;
+      return true;
+    }
+  }
   return Read(&c, 1) == 1;
 }
 

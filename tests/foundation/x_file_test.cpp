@@ -68,6 +68,28 @@ TEST_F(XFileTest, BufferedReadsServeSmallAndLargeRequests) {
   EXPECT_EQ(QByteArray(small, 3), content.mid(5, 3));
 }
 
+// Characters read one at a time come from the read buffer; what is written over them
+// after it was filled, buffered or not, is what the next reads see.
+TEST_F(XFileTest, CharacterReadsSeeWritesMadeSinceTheBufferFilled) {
+  for (const bool bufferWrites : {false, true}) {
+    WriteBytes("mixed.txt", "abcdef");
+    XFile file;
+    file.Open(SpecOf("mixed.txt"), XFile::kModeRead | XFile::kModeWrite, true);
+    if (bufferWrites) file.BufferWrites();
+    char c;
+    ASSERT_TRUE(file.ReadChar(c));
+    EXPECT_EQ(c, 'a');
+    file.Write("XY");
+    ASSERT_TRUE(file.ReadChar(c));
+    EXPECT_EQ(c, 'd') << "the position moved past the written bytes";
+    file.Seek(1, XFile::Origin::kStart);
+    std::string read;
+    while (file.ReadChar(c)) read += c;
+    EXPECT_EQ(read, "XYdef") << (bufferWrites ? "buffered writes" : "writes through");
+    file.Close();
+  }
+}
+
 TEST_F(XFileTest, ReadingAMissingFileCreatesItEmpty) {
   XFile file;
   file.Open(SpecOf("sub/missing.txt"), XFile::kModeRead, true);
