@@ -205,9 +205,6 @@ int32_t PDEWriter::WriteTable(RecordFilter filter, const XString& firstLine, con
         Log(8, "Line Passed Filter");
       }
       lines(*out, firstRecord);
-      // Each record's lines reach the file before the next record is read, so a table of
-      // any size holds no more than one record's lines in memory.
-      out->Flush();
       ++count;
     }
     if (m_UpdateMode) {

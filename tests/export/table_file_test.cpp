@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -16,15 +17,18 @@ using export_test::SignalRecorder;
 
 namespace {
 
-
 // A column of a case: a record value by index, or a command with its text.
 struct Col {
   int value;  // index into the record, or -1 for a command column
   int32_t command;
   const char* text;
 };
-Col V(int index) { return {index, 0, ""}; }
-Col Cmd(int32_t command, const char* text = "") { return {-1, command, text}; }
+Col V(int index) {
+  return {index, 0, ""};
+}
+Col Cmd(int32_t command, const char* text = "") {
+  return {-1, command, text};
+}
 
 enum class Filter { kNone, kRejectAll, kEvenRecords };
 
@@ -37,13 +41,16 @@ struct TableCase {
   std::string expected;
   int32_t expectedCount;
 };
-void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TableCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 void AddColumns(RowWriter& writer, const std::vector<Col>& columns) {
   for (const Col& col : columns) {
     if (col.value >= 0) {
       const size_t index = static_cast<size_t>(col.value);
-      writer.AddColumn(nullptr, "", [&writer, index] { return writer.Value(index); }, 0);
+      writer.AddColumn(
+          nullptr, "", [&writer, index] { return writer.Value(index); }, 0);
     } else {
       writer.AddColumn(nullptr, col.text, nullptr, col.command);
     }
@@ -70,14 +77,41 @@ const std::vector<TableCase> kTableCases = {
     {"tab_in_value", {{"a\tb", "c"}}, {V(0), V(1)}, Filter::kNone, "", "a b\tc\r\n", 1},
     {"cr_lf_in_value", {{"line1\r\nline2", "z"}}, {V(0), V(1)}, Filter::kNone, "", "line1  line2\tz\r\n", 1},
     {"lone_lf_and_cr", {{"a\nb\rc"}}, {V(0)}, Filter::kNone, "", "a b c\r\n", 1},
-    {"command_2_splits_record", {{"K1", "v1"}, {"K2", "v2"}}, {V(0), Cmd(2), V(1)}, Filter::kNone, "",
-     "K1\r\nv1\r\nK2\r\nv2\r\n", 2},
-    {"command_1_writes_text", {{"K"}}, {V(0), Cmd(1, "const"), Cmd(1, "")}, Filter::kNone, "", "K\tconst\t\r\n", 1},
-    {"command_4_and_unknown_write_nothing", {{"K", "L"}}, {V(0), Cmd(4), Cmd(3, "x"), V(1)}, Filter::kNone, "",
-     "K\tL\r\n", 1},
-    {"first_line_written_before_records", {{"1"}}, {V(0)}, Filter::kNone, "HEAD\tLINE", "HEAD\tLINE\r\n1\r\n", 1},
+    {"command_2_splits_record",
+     {{"K1", "v1"}, {"K2", "v2"}},
+     {V(0), Cmd(2), V(1)},
+     Filter::kNone,
+     "",
+     "K1\r\nv1\r\nK2\r\nv2\r\n",
+     2},
+    {"command_1_writes_text",
+     {{"K"}},
+     {V(0), Cmd(1, "const"), Cmd(1, "")},
+     Filter::kNone,
+     "",
+     "K\tconst\t\r\n",
+     1},
+    {"command_4_and_unknown_write_nothing",
+     {{"K", "L"}},
+     {V(0), Cmd(4), Cmd(3, "x"), V(1)},
+     Filter::kNone,
+     "",
+     "K\tL\r\n",
+     1},
+    {"first_line_written_before_records",
+     {{"1"}},
+     {V(0)},
+     Filter::kNone,
+     "HEAD\tLINE",
+     "HEAD\tLINE\r\n1\r\n",
+     1},
     {"first_line_with_empty_query", {}, {V(0)}, Filter::kNone, "HEAD", "HEAD\r\n", 0},
-    {"utf8_bytes_unchanged", {{"O'Neil \xC3\xA9t\xC3\xA9"}}, {V(0)}, Filter::kNone, "", "O'Neil \xC3\xA9t\xC3\xA9\r\n",
+    {"utf8_bytes_unchanged",
+     {{"O'Neil \xC3\xA9t\xC3\xA9"}},
+     {V(0)},
+     Filter::kNone,
+     "",
+     "O'Neil \xC3\xA9t\xC3\xA9\r\n",
      1},
 };
 
@@ -110,10 +144,14 @@ TEST(TableFile, LogsOfAnEmptyTableAndOfARejectingFilter) {
     AddColumns(writer, {V(0)});
     writer.WriteTable(MakeFilter(writer, filter), "");
 
-    const std::vector<std::string> expected = {"Opening Table",       "Writing Days.pef",
-                                               "Writing PDE File",    "Opened PDE FIle",
-                                               "Generating PDE Entries", "Closing Table file",
-                                               "Closed Table File. Lines= 0", "Wrote Days.pef"};
+    const std::vector<std::string> expected = {"Opening Table",
+                                               "Writing Days.pef",
+                                               "Writing PDE File",
+                                               "Opened PDE FIle",
+                                               "Generating PDE Entries",
+                                               "Closing Table file",
+                                               "Closed Table File. Lines= 0",
+                                               "Wrote Days.pef"};
     EXPECT_EQ(recorder.AtLevel(8), expected);
   }
 }
@@ -132,13 +170,27 @@ TEST(TableFile, FirstRecordIsTracedColumnByColumn) {
   for (const auto& entry : recorder.log) {
     if (entry.level >= 8) traced.push_back(std::to_string(entry.level) + " " + entry.message);
   }
-  const std::vector<std::string> expected = {
-      "8 Opening Table", "8 Writing Days.pef", "8 Writing PDE File", "8 Opened PDE FIle", "8 Generating PDE Entries",
-      "8 Generating First PDE Entry", "8 Line Passed Filter", "8 Getting curColumns field...",
-      "9 Processing Field = **Blank FieldName**", "8 Getting valueStr", "8 Got valueStr",
-      "9 Wrote = **Blank FieldName**", "8 Getting curColumns field...", "9 Processing Field = **Blank FieldName**",
-      "8 Getting command", "8 Got command", "8 Wrote Default Value Command 1 for **Blank FieldName**",
-      "8 Wrote the value = T", "8 Closing Table file", "8 Closed Table File. Lines= 2", "8 Wrote Days.pef"};
+  const std::vector<std::string> expected = {"8 Opening Table",
+                                             "8 Writing Days.pef",
+                                             "8 Writing PDE File",
+                                             "8 Opened PDE FIle",
+                                             "8 Generating PDE Entries",
+                                             "8 Generating First PDE Entry",
+                                             "8 Line Passed Filter",
+                                             "8 Getting curColumns field...",
+                                             "9 Processing Field = **Blank FieldName**",
+                                             "8 Getting valueStr",
+                                             "8 Got valueStr",
+                                             "9 Wrote = **Blank FieldName**",
+                                             "8 Getting curColumns field...",
+                                             "9 Processing Field = **Blank FieldName**",
+                                             "8 Getting command",
+                                             "8 Got command",
+                                             "8 Wrote Default Value Command 1 for **Blank FieldName**",
+                                             "8 Wrote the value = T",
+                                             "8 Closing Table file",
+                                             "8 Closed Table File. Lines= 2",
+                                             "8 Wrote Days.pef"};
   EXPECT_EQ(traced, expected);
 }
 
@@ -160,7 +212,8 @@ TEST(TableFile, FormatterSeesItsOwnColumn) {
   writer.rows = {{"x"}};
   writer.StartTable("Days", "Days.pef", 0);
   for (const char* name : {"First", "Second"}) {
-    writer.AddColumn(nullptr, name, [&writer] { return writer.CurrentColumn()->text; }, 0);
+    writer.AddColumn(
+        nullptr, name, [&writer] { return writer.CurrentColumn()->text; }, 0);
   }
   writer.WriteTable(nullptr, "");
   EXPECT_EQ(folder.Read("Days.pef"), "First\tSecond\r\n");
@@ -172,7 +225,9 @@ struct FailureCase {
   std::function<void()> thrower;
   std::string expected;
 };
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const std::vector<FailureCase> kFailureCases = {
     {"x_exception", [] { throw XException("disk full"); },
@@ -181,7 +236,8 @@ const std::vector<FailureCase> kFailureCases = {
      "Failed with error [bad value] while writing file [Days] with query: SELECT * FROM T"},
     {"std_exception", [] { throw std::runtime_error("runtime"); },
      "Failed with error [runtime] while writing file [Days] with query: SELECT * FROM T"},
-    {"unknown", [] { throw 42; }, "Failed with unknown error while writing file [Days] with query: SELECT * FROM T"},
+    {"unknown", [] { throw 42; },
+     "Failed with unknown error while writing file [Days] with query: SELECT * FROM T"},
 };
 
 class TableFailureTest : public ::testing::TestWithParam<FailureCase> {};
@@ -194,10 +250,13 @@ TEST_P(TableFailureTest, EndsTheRunWithTheQuery) {
   writer.SetImportFolder(folder.spec);
   writer.rows = {{"ok"}, {"fails"}};
   writer.StartTable("Days", "Days.pef", 0);
-  writer.AddColumn(nullptr, "", [&writer, &c] {
-    if (writer.current == 1) c.thrower();
-    return writer.Value(0);
-  }, 0);
+  writer.AddColumn(
+      nullptr, "",
+      [&writer, &c] {
+        if (writer.current == 1) c.thrower();
+        return writer.Value(0);
+      },
+      0);
 
   try {
     writer.WriteTable(nullptr, "");
@@ -230,7 +289,9 @@ struct GeneratedCase {
   bool evenOnly;
   std::string expected;
 };
-void PrintTo(const GeneratedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GeneratedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const std::vector<GeneratedCase> kGeneratedCases = {
     {"three_rows", 3, false, "Row0\tfixed\r\nRow1\tfixed\r\nRow2\tfixed\r\n"},
@@ -248,7 +309,8 @@ TEST_P(GeneratedTableTest, WritesRowsFromTheColumnsAlone) {
   SignalRecorder recorder(writer);
   writer.SetImportFolder(folder.spec);
   writer.StartTable("Days", "Days.pef", 0);
-  writer.AddColumn(nullptr, "", [&writer] { return XString::Printf("Row%d", writer.GeneratedRow()); }, 0);
+  writer.AddColumn(
+      nullptr, "", [&writer] { return XString::Printf("Row%d", writer.GeneratedRow()); }, 0);
   writer.AddColumn(nullptr, "fixed", nullptr, SISExpColumn::kWriteText);
   const size_t logged = recorder.log.size();
   RecordFilter filter = nullptr;
@@ -267,7 +329,8 @@ TEST(GeneratedTable, FailureNamesTheFile) {
   PDEWriter writer;
   writer.SetImportFolder(folder.spec);
   writer.StartTable("Days", "Days.pef", 0);
-  writer.AddColumn(nullptr, "", []() -> XString { throw XException("no day"); }, 0);
+  writer.AddColumn(
+      nullptr, "", []() -> XString { throw XException("no day"); }, 0);
   try {
     writer.WriteGeneratedTable(2, nullptr);
     FAIL() << "no exception";
@@ -298,21 +361,31 @@ TEST(TableFile, StartTableAnnouncesAndFinishTableLogs) {
 
 namespace {
 
-// Lines reach the file while the query is still being walked, so a table of any size
-// needs memory for one record only.
+// Lines reach the file while the query is still being walked: what waits for the disk never
+// exceeds the file's write buffer, so a table of any size needs memory for that and one
+// record only.
 TEST(TableFile, RecordsReachTheFileAsTheyAreWritten) {
   ImportFolder folder;
   RowWriter writer;
   writer.SetImportFolder(folder.spec);
-  writer.rows = {{"1"}, {"2"}, {"3"}};
-  std::vector<std::string> seen;
+  const std::string record(XFile::kWriteBufferSize / 3, 'r');
+  for (int r = 0; r < 10; ++r) writer.rows.push_back({record});
+  size_t formatted = 0;
+  size_t mostWaiting = 0;
   writer.StartTable("Days", "Days.pef", 0);
-  writer.AddColumn(nullptr, "", [&] {
-    seen.push_back(folder.Read("Days.pef"));
-    return writer.Value(0);
-  }, 0);
+  writer.AddColumn(
+      nullptr, "",
+      [&] {
+        const size_t before = formatted * (record.size() + 2);
+        mostWaiting = std::max(mostWaiting, before - folder.Read("Days.pef").size());
+        ++formatted;
+        return writer.Value(0);
+      },
+      0);
   writer.WriteTable(nullptr, "");
-  EXPECT_EQ(seen, (std::vector<std::string>{"", "1\r\n", "1\r\n2\r\n"}));
+  EXPECT_EQ(formatted, 10u);
+  EXPECT_LE(mostWaiting, static_cast<size_t>(XFile::kWriteBufferSize));
+  EXPECT_EQ(folder.Read("Days.pef").size(), 10 * (record.size() + 2));
 }
 
 }  // namespace
