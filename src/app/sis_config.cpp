@@ -6,6 +6,7 @@
 #include <QSysInfo>
 
 #include "app/app_progress_p.h"
+#include "app/log_copy.h"
 #include "app/option_parser.h"
 #include "app/password_codec.h"
 #include "engine/exp_engine.h"
@@ -19,7 +20,9 @@ namespace {
 
 const QString kBridgeStatus = QStringLiteral("BridgeStatus.tmp");
 
-QString nowStamp() { return XClock::Now().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")); }
+QString nowStamp() {
+  return XClock::Now().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+}
 
 QString joinPath(const QString& folder, const QString& name) {
   return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
@@ -97,14 +100,16 @@ int SISConfig::ExtractMode(bool demo, bool att) {
 QString SISConfig::LogFileName(const QString& shortName, const QString& site, const QString& school) {
   // Characters that are safe in a file name on every system the log may be copied to;
   // a "/" or ".." from the command line can therefore never leave the log folder.
-  static const QRegularExpression unsafe(
-      QStringLiteral("[^A-Z,a-z,0-9,\\^,\\&,\\',\\@,\\{,\\},\\[,\\],\\,,\\$,\\=,\\!,\\-,\\#,\\(,\\),\\%,\\.,\\+,\\~,\\_]"));
+  static const QRegularExpression unsafe(QStringLiteral(
+      "[^A-Z,a-z,0-9,\\^,\\&,\\',\\@,\\{,\\},\\[,\\],\\,,\\$,\\=,\\!,\\-,\\#,\\(,\\),\\%,\\.,\\+,\\~,\\_]"));
   QString name = shortName + QLatin1Char('-') + site + QLatin1Char('-') + school;
   name.replace(unsafe, QStringLiteral("_"));
   return name;
 }
 
-QString SISConfig::SiteName() { return QSysInfo::machineHostName(); }
+QString SISConfig::SiteName() {
+  return QSysInfo::machineHostName();
+}
 
 QString SISConfig::usageText(const QString& programName) const {
   QString text = QStringLiteral("Usage: \n") + programName + QStringLiteral("\n [command]\n");
@@ -145,8 +150,8 @@ void SISConfig::registerPassword(const QString& key, const QString& value) {
 // or previous word of "--pwd" is hidden too: the parser reads from the end, so either
 // may become the value.
 QStringList SISConfig::maskedArguments(const QStringList& arguments) const {
-  static const QStringList kCommands = {QStringLiteral("params"), QStringLiteral("defaults"),
-                                        QStringLiteral("test"),   QStringLiteral("run"),
+  static const QStringList kCommands = {QStringLiteral("params"),  QStringLiteral("defaults"),
+                                        QStringLiteral("test"),    QStringLiteral("run"),
                                         QStringLiteral("version"), QStringLiteral("help")};
   const QString cover = QStringLiteral("****");
   QStringList masked = arguments;
@@ -301,19 +306,23 @@ void SISConfig::prepareRun() {
   logManager_->setLogFolder(logFolder);
   if (!logManager_->setBaseName(name)) {
     const QString documents = LogManager::DocumentsFolder();
-    emit writeError(QStringLiteral("Log File Error"), "Could not write to: " + joinPath(logFolder, name) +
-                                                          ". Will now write to: " + joinPath(documents, name));
+    emit writeError(QStringLiteral("Log File Error"),
+                    "Could not write to: " + joinPath(logFolder, name) +
+                        ". Will now write to: " + joinPath(documents, name));
     logManager_->setLogFolder(documents);
     logManager_->setBaseName(name);
   }
 
   LogManager::removeFolderFile(path, QStringLiteral("finished.tmp"));
   LogManager::removeFolderFile(path, appFinishedFile_);
-  values.insert(QStringLiteral("logSchema"),
-                LogManager::folderFileSucceeded(path, kBridgeStatus) ? QStringLiteral("false") : QStringLiteral("true"));
-  runFolderWritable_ = LogManager::writeFolderFile(path, kBridgeStatus, nowStamp() + QStringLiteral("\tExtract Running"));
+  values.insert(QStringLiteral("logSchema"), LogManager::folderFileSucceeded(path, kBridgeStatus)
+                                                 ? QStringLiteral("false")
+                                                 : QStringLiteral("true"));
+  runFolderWritable_ =
+      LogManager::writeFolderFile(path, kBridgeStatus, nowStamp() + QStringLiteral("\tExtract Running"));
   if (!runFolderWritable_)
-    emit writeError(QStringLiteral("Status File Error"), "Could not write to: " + joinPath(path, kBridgeStatus));
+    emit writeError(QStringLiteral("Status File Error"),
+                    "Could not write to: " + joinPath(path, kBridgeStatus));
 
   LogHeader(QString());
   if (values.value(QStringLiteral("log")) == QLatin1String("extract")) logManager_->setSinkMask(-2);
@@ -346,9 +355,8 @@ int SISConfig::commandExtract(int extractMode) {
     // With no separate log folder the log already lives in the path folder:
     // replacing the copy would delete the log itself.
     if (!copy.exists() || copy.canonicalFilePath() != source.canonicalFilePath()) {
-      QFile::remove(target);
       // The copy is part of what the front end collects: a run without it has failed.
-      if (!QFile::copy(logFile, target)) {
+      if (!copyLogFile(logFile, target)) {
         emit writeError(QStringLiteral("Log File Error"), "Could not copy the log file to: " + target);
         return 1;
       }
@@ -359,9 +367,12 @@ int SISConfig::commandExtract(int extractMode) {
 
 int SISConfig::loadList(const QString& paramkey) {
   for (int i = 1; i <= 3; ++i)
-    emit writeList(QStringLiteral("list"), paramkey, QString::number(i), QStringLiteral("List %1").arg(i), QString());
+    emit writeList(QStringLiteral("list"), paramkey, QString::number(i), QStringLiteral("List %1").arg(i),
+                   QString());
   int n = 0;
   return validationCase(&n) ? n : 0;
 }
 
-int SISConfig::RunValidation(int n) { return engine_->RunValidation(n); }
+int SISConfig::RunValidation(int n) {
+  return engine_->RunValidation(n);
+}
