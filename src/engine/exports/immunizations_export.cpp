@@ -208,15 +208,21 @@ void ExpEngine::ExportImmunizations() {
   // Both are set once the step has found its link and fields, before the first line.
   StudentLink link{nullptr, false};
   std::map<XString, ODBCField*> fields;
-  const RecordLines lines = [this, &link, &fields](XTextFile& file, bool first) {
+  // The date field of each entry, in the order of Entries(): found once, read on every row.
+  std::vector<ODBCField*> dates;
+  const RecordLines lines = [this, &link, &fields, &dates](XTextFile& file, bool first) {
     if (first) {
       for (const XString& name : ImmunizationFields()) fields[name] = StepField("IMM", name);
+      dates.clear();
+      for (const Entry& entry : Entries()) dates.push_back(fields.at(entry.date));
     }
     const ImmunizationRow row(
         [this, &fields](const char* name) { return GetSingleLineString(fields.at(name)); });
     const XString student = LinkedStudentKey(StepField("IMM", link.field), link.byNumber);
-    for (const Entry& entry : Entries()) {
-      ODBCField* date = fields.at(entry.date);
+    const std::vector<Entry>& entries = Entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const Entry& entry = entries[i];
+      ODBCField* date = dates[i];
       if (IsBlank(date)) continue;
       for (const XString& value : {entry.code, student, row.LabelOf(entry), XString(entry.series->category),
                                    GetDate(date).Format(kDateFormat), row.NoteOf(entry)}) {
