@@ -51,8 +51,9 @@ const char* Get(const char* at, T* value) {
 
 char* PackedRows::Reserve(size_t bytes) {
   if (used_ + bytes > kBlockSize || blocks_.empty()) {
-    // A row longer than a block gets a block of its own size.
-    blocks_.push_back(std::make_unique<char[]>(bytes > kBlockSize ? bytes : kBlockSize));
+    // A row longer than a block gets a block of its own size. Blocks are left uninitialised:
+    // every byte is written before it is read, and most results fill little of their first.
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes > kBlockSize ? bytes : kBlockSize));
     used_ = 0;
   }
   char* at = blocks_.back().get() + used_;

@@ -155,7 +155,7 @@ void XFile::Write(const void* bytes, int32_t count) {
 }
 
 void XFile::BufferWrites() {
-  if (fd_ >= 0 && !writeBuffer_) writeBuffer_ = std::make_unique<char[]>(kWriteBufferSize);
+  if (fd_ >= 0 && !writeBuffer_) writeBuffer_ = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
 }
 
 void XFile::Flush() {
