@@ -189,8 +189,9 @@ class PDEWriter : public BridgeTaskBase {
   //! Blanks the new codes of kind from date on (all rows for a null date).
   void BlankNewCodeInSQLiteDB(const XString& kind, const XDate& date);
   //! Opens the cache, sets the update date (moved back by the overlap in cache mode)
-  //! and starts the attendance table of kind.
-  void StartAttTable(const XString& kind, bool cacheMode);
+  //! and starts the attendance table of kind; with begin, in a cache transaction begun
+  //! before the table is created (AttendanceCache::StartAttTable).
+  void StartAttTable(const XString& kind, bool cacheMode, bool begin = false);
   //! Records one code read; answers the rows changed or -1 after a logged failure.
   int32_t UpdateRow(const XString& kind, const XString& stdKey, const XDate& date, const XString& timeFrame,
                     const XString& header, const XString& oldCode, const XString& newCode,

@@ -290,10 +290,10 @@ void PDEWriter::BlankNewCodeInSQLiteDB(const XString& kind, const XDate& date) {
   Attendance().BlankNewCodeInSQLiteDB(kind, date);
 }
 
-void PDEWriter::StartAttTable(const XString& kind, bool cacheMode) {
+void PDEWriter::StartAttTable(const XString& kind, bool cacheMode, bool begin) {
   const AttendanceCache::TableStart start =
       Attendance().StartAttTable(kind, cacheMode, SchoolConfig::ReadUpdateDate(m_ImportFolder),
-                                 SchoolConfig::ReadOverlapInDays(m_ImportFolder));
+                                 SchoolConfig::ReadOverlapInDays(m_ImportFolder), begin);
   m_UpdateDate = start.updateDate;
   if (start.overlap) {
     m_ConfigValues.overlapInDays = *start.overlap;

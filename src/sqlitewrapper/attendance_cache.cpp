@@ -293,12 +293,13 @@ void AttendanceCache::BlankNewCodeInSQLiteDB(const XString& kind, const XDate& d
 
 AttendanceCache::TableStart AttendanceCache::StartAttTable(const XString& kind, bool cacheMode,
                                                            const XDate& storedUpdateDate,
-                                                           const XString& storedOverlap) {
+                                                           const XString& storedOverlap, bool begin) {
   currentKind_ = kind;
   log_->Log(7, "Start Attendance Table at: " + XDateTime::Now().Format("dd/mm/yyyy|hh:nn:ss") + " ",
             XString());
   // Codes read into a cache that is not there would be lost: the run stops instead.
   RequireOpen(importFolder_);
+  if (begin && !db_.InTransaction()) db_.Execute("begin transaction");
   CreateTable(kind);
 
   TableStart start;

@@ -69,8 +69,10 @@ class AttendanceCache {
   //! storedUpdateDate and storedOverlap (the run configuration's "UpdateDate" and
   //! "OverlapInDays"); in cacheMode moves the cursor back by the overlap ("14" when empty)
   //! and blanks the new codes from it on. The caller starts the table file with the result.
+  //! With begin, a transaction is begun as soon as the cache is open, so that the table's
+  //! creation and the blanking are kept together with the codes the caller records in it.
   TableStart StartAttTable(const XString& kind, bool cacheMode, const XDate& storedUpdateDate,
-                           const XString& storedOverlap);
+                           const XString& storedOverlap, bool begin = false);
   //! Records one code read (see the .cpp for the three cases). Apostrophes are removed from
   //! every value but the header. Returns the rows changed by the last statement, or -1 after
   //! a logged failure.

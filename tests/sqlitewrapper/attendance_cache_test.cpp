@@ -493,6 +493,29 @@ TEST_F(AttendanceCacheTest, StartAttTable) {
   }
 }
 
+// Started with begin, the kind's table and the blanking of its codes wait in a transaction
+// for the codes the caller records: another program sees none of it before the commit, and
+// nothing at all when the transaction is rolled back. Without begin each is kept at once.
+TEST_F(AttendanceCacheTest, StartAttTableCanBeginTheTransactionOfTheCodes) {
+  for (const bool begin : {false, true}) {
+    SCOPED_TRACE(begin ? "begin" : "no begin");
+    QFile::remove(CacheFile());
+    AttendanceCache cache(log_);
+    cache.SetImportFolder(import_);
+    cache.StartAttTable("DAILY_ATT", true, XDate(), "", begin);
+    EXPECT_EQ(cache.Db().InTransaction(), begin);
+    {
+      sqlitetest::OtherConnection other(CacheFile().toStdString());
+      EXPECT_EQ(other.Exec("SELECT * FROM DAILY_ATT") == SQLITE_OK, !begin);
+    }
+    if (begin) {
+      cache.Db().Execute("rollback transaction");
+      sqlitetest::OtherConnection other(CacheFile().toStdString());
+      EXPECT_NE(other.Exec("SELECT * FROM DAILY_ATT"), SQLITE_OK) << "the table went with the rollback";
+    }
+  }
+}
+
 TEST_F(AttendanceCacheTest, StartAttTableUnknownKind) {
   const AttendanceCache::TableStart start = cache_.StartAttTable("OTHER", false, XDate(), "");
   EXPECT_TRUE(start.title.IsEmpty());

@@ -24,7 +24,10 @@ void ExpEngine::StartAttendanceExtracts() {
 }
 
 void ExpEngine::ReadAttendance(const AttendanceKind& kind, bool cacheMode) {
-  StartAttTable(kind.table, cacheMode);
+  // Creating the kind's table and blanking its new codes go into the transaction of the
+  // codes read (committed in ReadAttendanceWindows): kept together or not at all, and the
+  // cache synced once per kind, not twice.
+  StartAttTable(kind.table, cacheMode, true);
   // The update date moves past what is read here; a cache that cannot take the codes
   // would let the next run start after codes that were never exported.
   if (!Attendance().Db().IsOpen()) LogAndThrow(3, kNotRecorded);
@@ -69,7 +72,7 @@ void ExpEngine::ReadAttendanceWindows(const AttendanceKind& kind, bool cacheMode
   const XString title = TableName();
 
   sqlite::Database& cache = Attendance().Db();
-  cache.Execute("begin transaction");
+  if (!cache.InTransaction()) cache.Execute("begin transaction");
   const int32_t kept = Query().Conditions().Count();
   {
     // The cache records the days on a thread of its own while this one reads the SIS.
