@@ -82,7 +82,7 @@ int32_t XFile::Read(void* buffer, int32_t bytes) {
   int32_t done = 0;
   while (done < bytes) {
     const int32_t want = bytes - done;
-    if (buffer_ && position_ >= bufferStart_ && position_ < bufferStart_ + bufferLength_) {
+    if (ReadBufferHoldsPosition()) {
       const auto offset = static_cast<int32_t>(position_ - bufferStart_);
       const int32_t take = std::min(want, bufferLength_ - offset);
       std::memcpy(out + done, buffer_.get() + offset, static_cast<size_t>(take));
@@ -107,13 +107,10 @@ int32_t XFile::Read(void* buffer, int32_t bytes) {
 ILVANE_NO_COVERAGE bool XFile::ReadChar(char& c) {
   // The XML and text readers take a file a character at a time: serve those straight from
   // the read buffer while it covers the position and nothing waits to be written.
-  if (writeLength_ == 0 && buffer_) {
-    const int64_t offset = position_ - bufferStart_;
-    if (offset >= 0 && offset < bufferLength_) {
-      c = buffer_[static_cast<size_t>(offset)];
-      ++position_;
-      return true;
-    }
+  if (writeLength_ == 0 && ReadBufferHoldsPosition()) {
+    c = buffer_[static_cast<size_t>(position_ - bufferStart_)];
+    ++position_;
+    return true;
   }
   return Read(&c, 1) == 1;
 }

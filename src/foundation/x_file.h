@@ -83,6 +83,10 @@ class XFile {
   void WriteThrough(const char* bytes, int32_t count, int64_t at);
   // Closes the handle and drops both buffers; answers the close's errno, or 0.
   int ReleaseHandle();
+  //! Whether the read buffer holds the byte at the position.
+  bool ReadBufferHoldsPosition() const {
+    return buffer_ && position_ >= bufferStart_ && position_ < bufferStart_ + bufferLength_;
+  }
 
   int fd_ = -1;
   XFileSpec spec_;
