@@ -19,6 +19,7 @@
 namespace {
 
 const QString kBridgeStatus = QStringLiteral("BridgeStatus.tmp");
+const QString kFolderLockError = QStringLiteral("Folder Lock Error");
 
 QString nowStamp() {
   return XClock::Now().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
@@ -254,8 +255,46 @@ int SISConfig::processCommandLine(int argc, const char* const* argv) {
     emptyProgressPair();
     return finishCommand(r, QString(), QString());
   }
+  // Before anything is written into the folder: the finished markers, BridgeStatus.tmp,
+  // the log file (which may live there) and the status file.
+  if (const int r = lockTargetFolder(command); r != 0) {
+    emptyProgressPair();
+    return finishCommand(r, QString(), QString());
+  }
   applyLogStyle(values.value(QStringLiteral("log")));
   return dispatch(command, validation, n);
+}
+
+// Takes the lock of the `path` folder for the rest of the process. A folder this user
+// cannot write goes on unlocked: the command fails there as before, having written
+// nothing. Answers 0, or 1 after an error line when another command holds the folder
+// or its lock file cannot be used.
+int SISConfig::lockTargetFolder(const QString& command) {
+  const QString path = values.value(QStringLiteral("path"));
+  // The same folders the status file is written to; `defaults` may name a file instead.
+  const QFileInfo target(path);
+  if (path.isEmpty() || (target.exists() && !target.isDir())) return 0;
+  const QString method = QStringLiteral("SISConfig::lockTargetFolder");
+  QString detail;
+  switch (folderLock_.TryAcquire(path, command, XClock::Now(), &detail)) {
+    case FolderLock::Outcome::kHeld:
+      logEntry(8, QStringLiteral("Locked the folder ") + path, method);
+      return 0;
+    case FolderLock::Outcome::kUnwritable:
+      logEntry(8, QStringLiteral("The folder cannot be written, not locked: ") + path, method);
+      return 0;
+    case FolderLock::Outcome::kBusy:
+      emit writeError(kFolderLockError,
+                      QStringLiteral("The folder ") + path + QStringLiteral(" is in use by ") +
+                          (detail.isEmpty() ? QStringLiteral("another command of the bridge") : detail) +
+                          QStringLiteral("; nothing was written. Try again when it has ended."));
+      return 1;
+    case FolderLock::Outcome::kFailed:
+      break;
+  }
+  emit writeError(kFolderLockError, QStringLiteral("The folder ") + path +
+                                        QStringLiteral(" cannot be locked for this command: ") + detail);
+  return 1;
 }
 
 int SISConfig::dispatch(const QString& command, bool validation, int n) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/app_base.h"
+#include "app/folder_lock.h"
 
 class ExpEngine;
 
@@ -65,10 +66,13 @@ class SISConfig : public AppBase {
   QStringList maskedArguments(const QStringList& arguments) const;
   void applyLogStyle(const QString& style);
   int dispatch(const QString& command, bool validation, int n);
+  int lockTargetFolder(const QString& command);
 
   QString logStyle_;
   //! False when the run's status file could not be written into its folder.
   bool runFolderWritable_ = true;
   QMap<QString, QString> passwordFiles_;  // option key -> the password key it fills
+  //! Held from before the command's first write into `path` until the process ends.
+  FolderLock folderLock_;
   std::unique_ptr<ExpEngine> engine_;
 };

@@ -135,7 +135,7 @@ bool XFileSpec::Exists() const {
   return !path_.IsEmpty() && stat(path_.CStr(), &info) == 0;
 }
 
-void XFileSpec::Create() const {
+void XFileSpec::Create(unsigned mode) const {
   if (Exists()) return;
   const XFileSpec parent = Parent();
   if (IsFolder()) {
@@ -143,11 +143,11 @@ void XFileSpec::Create() const {
       throw XException::Formatted(0, "Error creating folder, volume does not exist: %s", path_.CStr());
     }
     parent.Create();
-    mkdir(path_.CStr(), 0777);  // a failure shows up when the folder is used
+    mkdir(path_.CStr(), static_cast<mode_t>(mode));  // a failure shows up when the folder is used
     return;
   }
   if (!parent.IsEmpty()) parent.Create();
-  const int fd = open(path_.CStr(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = open(path_.CStr(), O_WRONLY | O_CREAT | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) {
     const int error = errno;
     throw XException::Formatted(error, "Error creating spec: %s", path_.CStr());

@@ -44,7 +44,11 @@ class XFileSpec {
   bool Exists() const;
   //! Creates a missing folder (parents first, top down) or a missing empty file. Throws
   //! XException when a file cannot be created or the top of the path does not exist.
-  void Create() const;
+  //! mode (less the process's umask) is that of the folder or file itself when it is
+  //! made; missing parents are made with 0777. An existing one keeps its mode.
+  void Create(unsigned mode) const;
+  //! Create with 0777 for a folder and 0666 for a file: the umask decides.
+  void Create() const { Create(IsFolder() ? 0777u : 0666u); }
   //! Deletes a file, or a folder with its files and its subfolders not starting with ".";
   //! nothing when missing. Throws XException when a file cannot be deleted; folders that
   //! cannot be removed (still holding such subfolders) are left in place.

@@ -220,7 +220,10 @@ bool AttendanceCache::SetAttendanceDatabase(const XFileSpec& folder) {
     spec = importFolder_;
   }
   spec.AddFolder("Attendance");
-  spec.Create();
+  // Every student's attendance lives here: the folder is the bridge user's alone, even
+  // where the import folder is shared with the importer's group. A folder made earlier
+  // keeps the mode it was given.
+  spec.Create(0700);
   spec.SetName("Attendance.db");
   try {
     // One thread at a time uses the connection (the reading, or the fill beside it, never both

@@ -1,6 +1,7 @@
 #include "foundation/x_file_spec.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <functional>
@@ -108,6 +109,25 @@ TEST_F(XFileSpecDisk, CreateMakesFoldersTopDownAndEmptyFiles) {
   EXPECT_TRUE(file.Exists());
   EXPECT_FALSE(SpecOf("nothing.txt").Exists());
   EXPECT_FALSE(XFileSpec().Exists());
+}
+
+// The mode given is the made folder's or file's own; parents get the usual 0777, and
+// what exists keeps its mode. The umask is cleared so that the modes show unchanged.
+TEST_F(XFileSpecDisk, CreateGivesItsModeToWhatItMakesOnly) {
+  ASSERT_TRUE(QDir().mkpath(PathOf("kept").ToQString()));
+  const mode_t previous = ::umask(0);
+  SpecOf("p/private/").Create(0700);
+  SpecOf("p/secret.txt").Create(0600);
+  SpecOf("kept/").Create(0700);
+  ::umask(previous);
+  const auto mode = [this](const char* relative) {
+    struct stat info {};
+    return ::stat(PathOf(relative).CStr(), &info) == 0 ? info.st_mode & 07777 : 01000000u;
+  };
+  EXPECT_EQ(mode("p"), 0777u);
+  EXPECT_EQ(mode("p/private"), 0700u);
+  EXPECT_EQ(mode("p/secret.txt"), 0600u);
+  EXPECT_EQ(mode("kept"), 0777u & ~previous);
 }
 
 TEST_F(XFileSpecDisk, CreateReportsAFileThatCannotBeMade) {

@@ -40,6 +40,11 @@ QByteArray readFileBytes(const QString& path) {
 
 BridgeRun runBridge(const QStringList& args, const BridgeRunOptions& options) {
   QProcess p;
+  startBridge(p, args, options);
+  return finishBridge(p);
+}
+
+void startBridge(QProcess& p, const QStringList& args, const BridgeRunOptions& options) {
   QProcessEnvironment env;
   const QProcessEnvironment sys = QProcessEnvironment::systemEnvironment();
   env.insert("PATH", sys.value("PATH", "/usr/bin:/bin"));
@@ -71,6 +76,9 @@ BridgeRun runBridge(const QStringList& args, const BridgeRunOptions& options) {
   command << bridgeBinary() << args;
   p.start(command.first(), command.mid(1));
   p.closeWriteChannel();
+}
+
+BridgeRun finishBridge(QProcess& p) {
   BridgeRun run;
   if (!p.waitForFinished(120000)) {
     p.kill();

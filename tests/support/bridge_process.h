@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,12 @@ struct BridgeRunOptions {
 
 //! Runs build/ilvane-bridge with the arguments and waits (at most 120 s) for it to end.
 BridgeRun runBridge(const QStringList& args, const BridgeRunOptions& options = {});
+
+//! Starts build/ilvane-bridge in process, as runBridge does, without waiting for it:
+//! for runs that a test lets meet each other.
+void startBridge(QProcess& process, const QStringList& args, const BridgeRunOptions& options = {});
+//! Waits (at most 120 s) for a run started by startBridge to end and collects its output.
+BridgeRun finishBridge(QProcess& process);
 
 //! Path of the built binary.
 QString bridgeBinary();

@@ -122,7 +122,8 @@ int ExpectSameImport(const QString& want, const QString& got, const QStringList&
       logs.isEmpty() ? QueryOrder() : ReadQueryOrder(readFileBytes(got + "/" + logs.last()));
   int compared = 0;
   for (const QString& name : names) {
-    if (name.endsWith(".log") || name.endsWith(".tmp")) continue;  // logs and status files
+    // Logs, status files and the folder's lock file, which names the process that held it.
+    if (name.endsWith(".log") || name.endsWith(".tmp") || name == "ilvane-bridge.lock") continue;
     const QStringList wanted = ImportLines(readFileBytes(want + "/" + name));
     const QStringList written = ImportLines(readFileBytes(got + "/" + name));
     ++compared;
