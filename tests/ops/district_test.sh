@@ -60,6 +60,10 @@ done
 if grep -rqF -- "$password" "$work/log" "$work/import"; then fail "the password shows in a log or import file"; fi
 
 # --- A stand-in bridge: records its arguments and how many runs were going at once. ---
+# Each run is held until FAKE_JOBS runs wait together (or every one of the FAKE_SCHOOLS
+# schools has started): the last to arrive releases the others through their FIFOs. A
+# runner that keeps its bound thus reaches it at once on any machine, however slowly
+# it starts the runs; one that keeps fewer never releases them.
 fake="$work/fake-bridge"
 cat >"$fake" <<'FAKE'
 #!/usr/bin/env bash
@@ -67,13 +71,29 @@ state=$FAKE_STATE
 school=""
 for arg in "$@"; do case "$arg" in --school=*) school=${arg#--school=} ;; esac; done
 echo "$*" >"$state/args-$school"
-( flock 9
-  running=$(( $(cat "$state/running" 2>/dev/null || echo 0) + 1 ))
-  echo "$running" >"$state/running"
-  [ "$running" -le "$(cat "$state/most" 2>/dev/null || echo 0)" ] || echo "$running" >"$state/most"
-) 9>"$state/lock"
-sleep 0.3
-( flock 9; echo $(( $(cat "$state/running") - 1 )) >"$state/running" ) 9>"$state/lock"
+mkfifo "$state/go-$school"
+release=()
+exec 9>"$state/lock"
+flock 9
+running=$(( $(cat "$state/running" 2>/dev/null || echo 0) + 1 ))
+echo "$running" >"$state/running"
+[ "$running" -le "$(cat "$state/most" 2>/dev/null || echo 0)" ] || echo "$running" >"$state/most"
+started=$(( $(cat "$state/started" 2>/dev/null || echo 0) + 1 ))
+echo "$started" >"$state/started"
+echo "$school" >>"$state/waiting"
+if [ "$(wc -l <"$state/waiting")" -ge "$FAKE_JOBS" ] || [ "$started" -ge "$FAKE_SCHOOLS" ]; then
+  mapfile -t release <"$state/waiting"
+  : >"$state/waiting"
+fi
+flock -u 9
+if [ "${#release[@]}" -eq 0 ]; then
+  read -r _ <"$state/go-$school"
+else
+  for other in "${release[@]}"; do [ "$other" = "$school" ] || echo go >"$state/go-$other"; done
+fi
+flock 9
+echo $(( $(cat "$state/running") - 1 )) >"$state/running"
+flock -u 9
 echo "start_progress	0"
 [ "$school" != "${FAKE_FAIL:-none}" ] || exit 3
 FAKE
@@ -84,10 +104,12 @@ list_of() { # writes a list of the given school numbers, each its own folder
   echo "$list"
 }
 run_fake() { # jobs, list, extra words...: sets out, result; FAKE_STATE is fresh
-  export FAKE_STATE
+  export FAKE_STATE FAKE_JOBS FAKE_SCHOOLS
   FAKE_STATE=$(mktemp -d -p "$work")
   local jobs=$1 list=$2
   shift 2
+  FAKE_JOBS=$jobs
+  FAKE_SCHOOLS=$(grep -c . "$list" 2>/dev/null) || FAKE_SCHOOLS=0
   set +e
   out=$(bash "$district" --jobs="$jobs" --bridge="$fake" --logpath="$work/fake-log" "$list" "$@" 2>"$work/err")
   result=$?
