@@ -63,7 +63,9 @@ if grep -rqF -- "$password" "$work/log" "$work/import"; then fail "the password 
 # Each run is held until FAKE_JOBS runs wait together (or every one of the FAKE_SCHOOLS
 # schools has started): the last to arrive releases the others through their FIFOs. A
 # runner that keeps its bound thus reaches it at once on any machine, however slowly
-# it starts the runs; one that keeps fewer never releases them.
+# it starts the runs. One that keeps fewer never releases them: rather than hang, a run
+# still held after a long wait lets go and marks the state "stuck", and the runs after
+# it are not held.
 fake="$work/fake-bridge"
 cat >"$fake" <<'FAKE'
 #!/usr/bin/env bash
@@ -72,6 +74,7 @@ school=""
 for arg in "$@"; do case "$arg" in --school=*) school=${arg#--school=} ;; esac; done
 echo "$*" >"$state/args-$school"
 mkfifo "$state/go-$school"
+exec 8<>"$state/go-$school" # read-write: neither this run nor the one releasing it waits to open it
 release=()
 exec 9>"$state/lock"
 flock 9
@@ -87,7 +90,18 @@ if [ "$(wc -l <"$state/waiting")" -ge "$FAKE_JOBS" ] || [ "$started" -ge "$FAKE_
 fi
 flock -u 9
 if [ "${#release[@]}" -eq 0 ]; then
-  read -r _ <"$state/go-$school"
+  if [ -e "$state/stuck" ] || ! read -r -t 100 -u 8 _; then
+    flock 9
+    if grep -qx "$school" "$state/waiting"; then
+      grep -vx "$school" "$state/waiting" >"$state/waiting.new"
+      mv "$state/waiting.new" "$state/waiting"
+      echo "$school" >>"$state/stuck"
+      flock -u 9
+    else
+      flock -u 9
+      read -r -u 8 _ # released meanwhile: its word is on the way
+    fi
+  fi
 else
   for other in "${release[@]}"; do [ "$other" = "$school" ] || echo go >"$state/go-$other"; done
 fi
@@ -119,6 +133,7 @@ run_fake() { # jobs, list, extra words...: sets out, result; FAKE_STATE is fresh
 for jobs in 1 2 3; do
   run_fake "$jobs" "$(list_of 1 2 3 4 5 6)" -- --dsn=D --user=U --pwdfile=/etc/x.pwd
   [ "$result" -eq 0 ] || fail "jobs=$jobs: ended with $result: $(cat "$work/err")"
+  [ ! -e "$FAKE_STATE/stuck" ] || fail "jobs=$jobs: fewer than $jobs runs at once, never released: $(cat "$FAKE_STATE/stuck")"
   [ "$(cat "$FAKE_STATE/most")" -eq "$jobs" ] || fail "jobs=$jobs: $(cat "$FAKE_STATE/most") runs at once"
   [ "$(ls "$FAKE_STATE"/args-* | wc -l)" -eq 6 ] || fail "jobs=$jobs: not every school ran"
 done
