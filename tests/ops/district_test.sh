@@ -90,7 +90,7 @@ if [ "$(wc -l <"$state/waiting")" -ge "$FAKE_JOBS" ] || [ "$started" -ge "$FAKE_
 fi
 flock -u 9
 if [ "${#release[@]}" -eq 0 ]; then
-  if [ -e "$state/stuck" ] || ! read -r -t 100 -u 8 _; then
+  if [ -e "$state/stuck" ] || ! read -r -t 60 -u 8 _; then
     flock 9
     if grep -qx "$school" "$state/waiting"; then
       grep -vx "$school" "$state/waiting" >"$state/waiting.new"
