@@ -15,4 +15,8 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DILVANE_SANITIZE=ON -DILVANE_FUZZ=ON
 cmake --build build-asan -j"$jobs"
-(cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 300)
+# The results go to build-asan/ctest-junit.xml and the output to build-asan/ctest.log as
+# well, for the skipped-test summary of scripts/test.sh.
+rm -f build-asan/ctest-junit.xml build-asan/ctest.log
+(cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 300 --output-junit "$PWD/ctest-junit.xml") |
+  tee build-asan/ctest.log

@@ -315,7 +315,14 @@ TEST_F(BridgeCli, RunWithUnreachableDatabaseFailsAndKeepsItsLog) {
   const QStringList logs = QDir(dir("logs")).entryList({"Ilvane-*-1-*.log"}, QDir::Files);
   ASSERT_EQ(logs.size(), 1);
   const QByteArray log = readFileBytes(dir("logs/") + logs.first());
-  EXPECT_EQ(readFileBytes(dir("out/") + logs.first()).left(log.size() / 2), log.left(log.size() / 2));
+  // The copy is taken when the extraction has ended: the whole log up to then, byte for
+  // byte, down to the run's last line; the log goes on after it (the clean-up lines).
+  const QByteArray copy = readFileBytes(dir("out/") + logs.first());
+  EXPECT_TRUE(log.startsWith(copy)) << "the copy (" << copy.size() << " bytes) is not the start of the log ("
+                                    << log.size() << " bytes)";
+  EXPECT_TRUE(
+      copy.endsWith(": Progress      : Bridge execution failed, consult logs for more information.\r\n"))
+      << copy.right(300).toStdString();
   EXPECT_TRUE(log.contains("pwd is internal only."));
   // consoleoff keeps log lines off the console; only the banner's start line is written directly.
   for (const QString& line : r.outLines()) {

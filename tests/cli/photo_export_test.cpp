@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QSize>
 #include <QTemporaryDir>
@@ -225,27 +226,36 @@ TEST_F(PhotoRunTest, FailingPhotoFolderQueryFallsBackToTheMasterFolder) {
   EXPECT_EQ(Show(PicturesBelow(Photos())), Show(kSchoolOnePictures));
 }
 
-// Runs killed (SIGKILL injected by strace) at a thread's first to fourth write, sync or
-// rename, which in a demographic run are the pictures' before any table file's: whatever
-// JPEG is left is whole, since a file there is never converted again, and the next run
-// completes the set.
+// Runs killed (SIGKILL injected by strace) at a picture's write, sync or rename, before
+// any table file is written: whatever JPEG is left is whole, since a file there is never
+// converted again, and the next run completes the set. strace counts the calls of each
+// thread on its own, and how the pool's threads share the pictures varies from run to
+// run, so each kill is aimed at the first such call on one picture's ".part" file (-P),
+// whichever thread converts it: every run is killed, and exactly there.
 TEST_F(PhotoRunTest, KilledWhileConvertingLeavesNoPartialJpeg) {
   const ilvane::test::StraceCheck strace = ilvane::test::checkStrace();
   if (strace.refused) GTEST_SKIP() << strace.message.toStdString();
   ASSERT_FALSE(strace.path.isEmpty()) << strace.message.toStdString();
   const IlvaneDb db = IlvaneDb::generate(WithPhotos(), folder.path() + "/db");
+  // Two students (the second from the photo number with two files) and two teachers.
+  const char* const targets[] = {"Students/100001.jpg", "Students/100005.jpg", "Staff/3.jpg", "Staff/6.jpg"};
   int killed = 0;
   QStringList survived;
   for (const char* syscall : {"pwrite64", "fsync", "renameat2"}) {
-    for (int n = 1; n <= 4; ++n) {
-      const std::string where = syscall + std::string(" call ") + std::to_string(n);
+    for (const char* target : targets) {
+      const std::string where = syscall + std::string(" of ") + target;
       QDir(Import()).removeRecursively();
-      const QString inject = QString("inject=%1:signal=KILL:when=%2").arg(syscall).arg(n);
-      if (Run(db, {}, QString(), {strace.path, "-f", "-qq", "-o", "/dev/null", "-e", inject}).exitCode != 0) {
+      const QString part = Photos() + "/" + target + ".part";
+      const QString inject = QString("inject=%1:signal=KILL:when=1").arg(syscall);
+      const BridgeRun run =
+          Run(db, {}, QString(), {strace.path, "-f", "-qq", "-o", "/dev/null", "-P", part, "-e", inject});
+      if (run.exitCode != 0) {
         ++killed;
       } else {
         survived << QString::fromStdString(where);
       }
+      // Killed before its rename, the target picture has no JPEG.
+      EXPECT_FALSE(QFile::exists(Photos() + "/" + target)) << where;
       for (const auto& [name, size] : PicturesBelow(Photos())) {
         if (name.endsWith(".part")) continue;
         const auto expected = kSchoolOnePictures.find(name);
@@ -256,9 +266,7 @@ TEST_F(PhotoRunTest, KilledWhileConvertingLeavesNoPartialJpeg) {
       EXPECT_EQ(Show(PicturesBelow(Photos())), Show(kSchoolOnePictures)) << where;
     }
   }
-  // strace counts the calls of each thread on its own, and how the pool's threads share
-  // the pictures varies from run to run: now and then no thread reaches a fourth call.
-  EXPECT_GE(killed, 9) << "not killed at: " << survived.join(", ").toStdString();
+  EXPECT_EQ(killed, 12) << "not killed at: " << survived.join(", ").toStdString();
 }
 
 // tools/ilvane_photo_hazards.py: keys and photo numbers that would reach outside the

@@ -1,11 +1,13 @@
 #include "log/log_manager.h"
 
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <climits>
+#include <string>
 
 #include "foundation/x_clock.h"
 #include "log/secret_mask.h"
@@ -319,11 +321,15 @@ TEST_F(LogManagerTest, BannerWithoutFileOnlyAnnouncesTheStart) {
   EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
 }
 
+// Linux always answers uname: the description names its system, release and machine.
 TEST_F(LogManagerTest, OperatingSystemIsDescribed) {
-  const QString os = LogManager::OperatingSystemDescription();
-  EXPECT_TRUE(os.startsWith(QStringLiteral("Linux (operating system version ")) ||
-              os == QStringLiteral("No OS set."))
-      << os.toStdString();
+  struct utsname name {};
+  ASSERT_EQ(uname(&name), 0);
+  ASSERT_STREQ(name.sysname, "Linux");
+  ASSERT_NE(name.release[0], '\0');
+  ASSERT_NE(name.machine[0], '\0');
+  EXPECT_EQ(LogManager::OperatingSystemDescription().toStdString(),
+            std::string("Linux (operating system version ") + name.release + ", " + name.machine + ")");
 }
 
 // The process-wide manager is made once per process: this is the only test that

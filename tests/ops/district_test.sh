@@ -60,6 +60,12 @@ done
 if grep -rqF -- "$password" "$work/log" "$work/import"; then fail "the password shows in a log or import file"; fi
 
 # --- A stand-in bridge: records its arguments and how many runs were going at once. ---
+# Each run is held until FAKE_JOBS runs wait together (or every one of the FAKE_SCHOOLS
+# schools has started): the last to arrive releases the others through their FIFOs. A
+# runner that keeps its bound thus reaches it at once on any machine, however slowly
+# it starts the runs. One that keeps fewer never releases them: rather than hang, a run
+# still held after a long wait lets go and marks the state "stuck", and the runs after
+# it are not held.
 fake="$work/fake-bridge"
 cat >"$fake" <<'FAKE'
 #!/usr/bin/env bash
@@ -67,13 +73,41 @@ state=$FAKE_STATE
 school=""
 for arg in "$@"; do case "$arg" in --school=*) school=${arg#--school=} ;; esac; done
 echo "$*" >"$state/args-$school"
-( flock 9
-  running=$(( $(cat "$state/running" 2>/dev/null || echo 0) + 1 ))
-  echo "$running" >"$state/running"
-  [ "$running" -le "$(cat "$state/most" 2>/dev/null || echo 0)" ] || echo "$running" >"$state/most"
-) 9>"$state/lock"
-sleep 0.3
-( flock 9; echo $(( $(cat "$state/running") - 1 )) >"$state/running" ) 9>"$state/lock"
+mkfifo "$state/go-$school"
+exec 8<>"$state/go-$school" # read-write: neither this run nor the one releasing it waits to open it
+release=()
+exec 9>"$state/lock"
+flock 9
+running=$(( $(cat "$state/running" 2>/dev/null || echo 0) + 1 ))
+echo "$running" >"$state/running"
+[ "$running" -le "$(cat "$state/most" 2>/dev/null || echo 0)" ] || echo "$running" >"$state/most"
+started=$(( $(cat "$state/started" 2>/dev/null || echo 0) + 1 ))
+echo "$started" >"$state/started"
+echo "$school" >>"$state/waiting"
+if [ "$(wc -l <"$state/waiting")" -ge "$FAKE_JOBS" ] || [ "$started" -ge "$FAKE_SCHOOLS" ]; then
+  mapfile -t release <"$state/waiting"
+  : >"$state/waiting"
+fi
+flock -u 9
+if [ "${#release[@]}" -eq 0 ]; then
+  if [ -e "$state/stuck" ] || ! read -r -t 60 -u 8 _; then
+    flock 9
+    if grep -qx "$school" "$state/waiting"; then
+      grep -vx "$school" "$state/waiting" >"$state/waiting.new"
+      mv "$state/waiting.new" "$state/waiting"
+      echo "$school" >>"$state/stuck"
+      flock -u 9
+    else
+      flock -u 9
+      read -r -u 8 _ # released meanwhile: its word is on the way
+    fi
+  fi
+else
+  for other in "${release[@]}"; do [ "$other" = "$school" ] || echo go >"$state/go-$other"; done
+fi
+flock 9
+echo $(( $(cat "$state/running") - 1 )) >"$state/running"
+flock -u 9
 echo "start_progress	0"
 [ "$school" != "${FAKE_FAIL:-none}" ] || exit 3
 FAKE
@@ -84,10 +118,12 @@ list_of() { # writes a list of the given school numbers, each its own folder
   echo "$list"
 }
 run_fake() { # jobs, list, extra words...: sets out, result; FAKE_STATE is fresh
-  export FAKE_STATE
+  export FAKE_STATE FAKE_JOBS FAKE_SCHOOLS
   FAKE_STATE=$(mktemp -d -p "$work")
   local jobs=$1 list=$2
   shift 2
+  FAKE_JOBS=$jobs
+  FAKE_SCHOOLS=$(grep -c . "$list" 2>/dev/null) || FAKE_SCHOOLS=0
   set +e
   out=$(bash "$district" --jobs="$jobs" --bridge="$fake" --logpath="$work/fake-log" "$list" "$@" 2>"$work/err")
   result=$?
@@ -97,6 +133,7 @@ run_fake() { # jobs, list, extra words...: sets out, result; FAKE_STATE is fresh
 for jobs in 1 2 3; do
   run_fake "$jobs" "$(list_of 1 2 3 4 5 6)" -- --dsn=D --user=U --pwdfile=/etc/x.pwd
   [ "$result" -eq 0 ] || fail "jobs=$jobs: ended with $result: $(cat "$work/err")"
+  [ ! -e "$FAKE_STATE/stuck" ] || fail "jobs=$jobs: fewer than $jobs runs at once, never released: $(cat "$FAKE_STATE/stuck")"
   [ "$(cat "$FAKE_STATE/most")" -eq "$jobs" ] || fail "jobs=$jobs: $(cat "$FAKE_STATE/most") runs at once"
   [ "$(ls "$FAKE_STATE"/args-* | wc -l)" -eq 6 ] || fail "jobs=$jobs: not every school ran"
 done

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "engine/exports/cached_attendance_export.h"
 #include "foundation/x_clock.h"
 #include "sqlite_test_util.h"
 #include "sqlitewrapper/query.h"
@@ -39,22 +40,30 @@ Lines Rows(sqlite::Database& db, const char* table) {
   }
   return rows;
 }
-// What the attendance export does with the cache: take the changed rows, then make
-// their old code the new one. Returns "stdkey|attdate|frame|code" per row written.
+// What the attendance export does with the cache, through the export's own statements:
+// take the changed rows of the kind's own header, then mark them exported. Returns
+// "stdkey|attdate|frame|code" per row written, in the order written.
 Lines Export(sqlite::Database& db, const char* table) {
-  const char* frame = XString(table) == "DAILY_ATT" ? "timeframe" : "perkey";
-  const char* changed = "newcode IS NOT NULL AND (newcode <> oldcode OR oldcode IS NULL)";
-  sqlite::Query query(db);
-  query.PrepareFormatted("SELECT stdkey, attdate, %s, newcode FROM %s WHERE %s ORDER BY 1, 2, 3", frame,
-                         table, changed);
+  const bool daily = XString(table) == "DAILY_ATT";
+  const char* frame = daily ? "timeframe" : "perkey";
+  const char* header = daily ? "AttTimeFrameRef" : "AttPerRef";
+  sqlite::Query query(db, ChangedRowsInOrderSql(table, frame, true));
+  query.BindText(1, header);
   Lines written;
+  XString lastRowId;
   while (query.Step()) {
     written.push_back(query.StringColumn("stdkey")->ToStd() + "|" + query.StringColumn("attdate")->ToStd() +
                       "|" + query.StringColumn(frame)->ToStd() + "|" +
                       query.StringColumn("newcode")->ToStd());
+    lastRowId = *query.StringColumnAt(0);
   }
   query.Finalize();
-  db.ExecuteFormatted("UPDATE %s SET oldcode=newcode WHERE %s", table, changed);
+  if (!lastRowId.IsEmpty()) {
+    sqlite::Query mark(db, MarkReadRowsSql(table, true));
+    mark.BindText(1, lastRowId);
+    mark.BindText(2, header);
+    mark.Execute();
+  }
   return written;
 }
 

@@ -55,6 +55,7 @@ TEST(SqlErrorTest, IsCaughtAsTheFoundationException) {
 TEST(SqlErrorTest, NullTextsReadBackEmpty) {
   try {
     sqlite::ThrowError(1, nullptr, nullptr, nullptr);
+    FAIL() << "nothing thrown";
   } catch (const sqlite::SqlError& e) {
     EXPECT_STREQ(e.what(), "Sql Error:  () ()");
     EXPECT_TRUE(e.Where().IsEmpty());

@@ -1,3 +1,5 @@
+#include "engine/exports/cached_attendance_export.h"
+
 #include "engine/attendance_kind.h"
 #include "export/sis_exp_header.h"
 #include "foundation/x_exception.h"
@@ -36,11 +38,15 @@ XString ChangedRowsSql(const char* table, const char* frameColumn, bool withDefa
          ChangedCondition(withDefault, header);
 }
 
+}  // namespace
+
 // The same SELECT as it runs: each row's rowid first, the rows in rowid order, so that the
 // rows read so far are exactly the changed rows up to the last rowid read.
 XString ChangedRowsInOrderSql(const char* table, const char* frameColumn, bool withDefault) {
   return "SELECT rowid, " + ChangedRowsSql(table, frameColumn, withDefault, "?").From(7) + " ORDER BY rowid";
 }
+
+namespace {
 
 // The UPDATE that marks one row exported, by its key with the values quoted: the form the
 // log shows.
@@ -55,6 +61,8 @@ XString MarkExportedSql(const char* table, const char* frameColumn, bool withDef
                          "header", quoted[4].CStr(), "header");
 }
 
+}  // namespace
+
 // Marks exported every changed row up to a rowid (the first parameter; the header is the
 // second): the rows read so far, in one statement. Every row the key form would match
 // besides a changed row either is a changed row itself or already holds the code.
@@ -62,6 +70,8 @@ XString MarkReadRowsSql(const char* table, bool withDefault) {
   return XString::Printf("UPDATE %s SET %s=%s WHERE rowid <= ? AND ", table, "oldcode", "newcode") +
          ChangedCondition(withDefault, "?");
 }
+
+namespace {
 
 // The rowids of the changed rows up to a rowid, in order, for marking them one at a time.
 XString ReadRowIdsSql(const char* table, bool withDefault) {
