@@ -18,6 +18,7 @@ packages=(
   strace                             # kills runs at chosen system calls in the crash tests
   python3                            # Ilvane test database generator
   groff-base                         # checks the manual page
+  systemd                            # systemd-analyze checks the example units
   locales                            # de_DE.UTF-8: numbers under a decimal-comma locale
   # Tests against database servers: throw-away PostgreSQL and MariaDB, and their ODBC drivers.
   postgresql odbc-postgresql
