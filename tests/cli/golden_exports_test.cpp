@@ -104,8 +104,13 @@ TEST(GoldenExports, HighSchoolFilesMatchTheRulesLineByLine) {
   ExpectGoldenFiles(RunGolden("full", "1", {"--linkstaff=false"}), "school1");
 }
 
+// The school number is compared as a number everywhere, the A/B-day check included: with
+// leading zeros the same school, its A/B days and day groups are found.
 TEST(GoldenExports, ElementarySchoolOnABDays) {
-  ExpectGoldenFiles(RunGolden("full", "2"), "school2");
+  for (const char* school : {"2", "002"}) {
+    SCOPED_TRACE(school);
+    ExpectGoldenFiles(RunGolden("full", school), "school2");
+  }
 }
 
 TEST(GoldenExports, MissingOptionalTablesAndFieldsDropExactlyTheirPart) {
