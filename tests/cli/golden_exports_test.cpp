@@ -434,13 +434,14 @@ TEST(GoldenExports, MissingHealthConductAndFeeTablesAreSkipped) {
 
 // The period titles of GRP: name and suffix joined as stored, the school's first row only,
 // an unnamed period keeps its column name, double quotes leave the declaration, and a tab
-// or line break becomes a space so the declaration stays one line.
+// or line break becomes a space so the declaration stays one line ("Late\tstart" + "\r\n"
+// keeps the two spaces its line break leaves at the end).
 TEST(GoldenExports, GradingPeriodTitlesComeFromTheSchoolsFirstRow) {
   const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
   ASSERT_EQ(run.result.exitCode, 0);
   const QByteArray index = run.Bytes("Ilvane.PDE");
-  const char* const titles[] = {"Q1 Prog",    "Q2", "M3", "M4",  "Semester 1", "Final Exam",
-                                "Late start", "M8", "M9", "M10", "M11",        "M12"};
+  const char* const titles[] = {"Q1 Prog",      "Q2", "M3", "M4",  "Semester 1", "Final Exam",
+                                "Late start  ", "M8", "M9", "M10", "M11",        "M12"};
   for (int n = 1; n <= 12; ++n) {
     const QByteArray line =
         "#customgradefield \"M" + QByteArray::number(n) + "\" \"" + titles[n - 1] + "\" \"\"\r\n";
