@@ -255,7 +255,8 @@ class ExpEngine : public ODBCExpEngineBase {
   StudentLink FindStudentLink(const char* table);
   //! Writes step's table: skipped with its messages when the table or its link is missing;
   //! else the rows of columns(link) for the run's students, joined to STU by the link, each
-  //! record written through lines when given (else through the column list).
+  //! record written through the column list by the table writer; when lines is given, the
+  //! step writes its file itself instead (PDEWriter::WriteOwnFile), each record through lines.
   void ExportLinkedStudentTable(const LinkedStudentStep& step,
                                 const std::function<std::vector<ExportColumn>(const StudentLink&)>& columns,
                                 const RecordLines& lines = RecordLines());

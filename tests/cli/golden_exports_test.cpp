@@ -305,6 +305,49 @@ TEST(GoldenExports, LogsTermDatesAndPhoneNumbersItCannotUse) {
       << run.result.out.toStdString();
 }
 
+// The log copy's lines, a level-9 line decoded from its Base64 form.
+QList<QByteArray> DecodedLog(const GoldenRun& run) {
+  QList<QByteArray> lines;
+  for (const QByteArray& raw : run.LogCopy().split('\n')) {
+    const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
+    lines << (line.startsWith("proprietary:") ? QByteArray::fromBase64(line.mid(12)) : line);
+  }
+  return lines;
+}
+
+// The term name is worked out from the term key and has no field of its own: the key is
+// selected once.
+TEST(GoldenExports, TermsQuerySelectsEachFieldOnce) {
+  const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
+  ASSERT_EQ(run.result.exitCode, 0);
+  QList<QByteArray> queries;
+  for (const QByteArray& line : DecodedLog(run)) {
+    if (line.contains("SELECT ") && line.contains(" FROM TRM")) queries << line;
+  }
+  ASSERT_FALSE(queries.isEmpty());
+  for (const QByteArray& query : queries) {
+    EXPECT_TRUE(query.contains("SELECT TRM.TM, TRM.D1, TRM.D2 FROM TRM")) << query.toStdString();
+  }
+}
+
+// The immunization step writes its file itself: none of the table writer's entries, whose
+// line count would count IMM rows rather than lines.
+TEST(GoldenExports, ImmunizationsAreNotWrittenByTheTableWriter) {
+  const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
+  ASSERT_EQ(run.result.exitCode, 0);
+  const QList<QByteArray> log = DecodedLog(run);
+  qsizetype from = -1;
+  for (qsizetype i = 0; i < log.size() && from < 0; ++i) {
+    if (log[i].contains("Reading Student Medical Immunizations...")) from = i;
+  }
+  ASSERT_GE(from, 0);
+  for (qsizetype i = from + 1; i < log.size() && !log[i].contains("Reading "); ++i) {
+    EXPECT_FALSE(log[i].contains("Opening Table") || log[i].contains("Closed Table File"))
+        << log[i].toStdString();
+  }
+  EXPECT_FALSE(run.Bytes("StudentMedImmun.pef").isEmpty());
+}
+
 // The progress lines of the demographic steps, as the front end's bar shows them.
 TEST(GoldenExports, EveryStepAnnouncesItself) {
   const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
