@@ -18,6 +18,7 @@ packages=(
   strace                             # kills runs at chosen system calls in the crash tests
   python3                            # Ilvane test database generator
   groff-base                         # checks the manual page
+  lintian                            # Debian's own checker of the built package
   # Tests against database servers: throw-away PostgreSQL and MariaDB, and their ODBC drivers.
   postgresql odbc-postgresql
   mariadb-server odbc-mariadb
