@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dataaccess/access_error.h"
-#include "dataaccess/odbc_value_reader.h"
+#include "dataaccess/odbc_value.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ OdbcValue DateValue(sqlite3_stmt* stmt, int column) {
   const std::string text = TextOf(stmt, column);
   const int read = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
   if (read != 3 && read != 6) return OdbcValue::Null();
-  return OdbcValue::Date(OdbcValueReader::AutomationDate(y, mo, d, h, mi, s));
+  return OdbcValue::Date(OdbcValue::AutomationDate(y, mo, d, h, mi, s));
 }
 
 }  // namespace

@@ -1,5 +1,19 @@
 #include "dataaccess/odbc_value.h"
 
+namespace {
+
+// Days from 1 January 1970 of a proleptic Gregorian date (civil-from-days inverse).
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+}  // namespace
+
 OdbcValue OdbcValue::Null() {
   OdbcValue v;
   v.kind_ = VT_NULL;
@@ -50,4 +64,13 @@ double OdbcValue::DecimalValue() const {
   // Drivers hand DECIMAL/NUMERIC over as plain text ("-12.50") with "." as the decimal
   // point whatever the user's locale; the string's conversion reads it in the C locale.
   return text_.ToDouble();
+}
+
+double OdbcValue::AutomationDate(int year, int month, int day, int hour, int minute, int second,
+                                 int millisecond) {
+  const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+                       DaysFromCivil(1899, 12, 30);
+  const double fraction = ((hour * 3600 + minute * 60 + second) * 1000.0 + millisecond) / 86400000.0;
+  // The automation format keeps the time of day positive: -1.25 is 29 December 1899, 06:00.
+  return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
 }

@@ -45,6 +45,11 @@ class OdbcValue {
   static OdbcValue Bool(bool value);
   //! A VT_DATE value: days since 30 December 1899, the fraction being the time of day.
   static OdbcValue Date(double automationDate);
+  //! The automation date number of a calendar date and time of day (days since
+  //! 30 December 1899; before that day the fraction still counts forward in time).
+  //! millisecond (0-999) is part of the time of day.
+  static double AutomationDate(int year, int month, int day, int hour, int minute, int second,
+                               int millisecond = 0);
   //! A VT_BSTR value holding the UTF-8 bytes unchanged.
   static OdbcValue Text(const XString& text);
   //! A VT_DECIMAL value from its decimal text as the driver gave it ("-12.50").

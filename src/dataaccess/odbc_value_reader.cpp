@@ -15,16 +15,6 @@ bool IsUnconvertibleDate(const OdbcException& e) {
   return state == "22007" || state == "22008" || state == "22018";
 }
 
-// Days from 1 January 1970 of a proleptic Gregorian date (civil-from-days inverse).
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
 template <typename T>
 bool FetchFixed(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, T* target) {
   SQLLEN indicator = 0;
@@ -91,15 +81,6 @@ OdbcValue::Kind OdbcValueReader::KindForSqlType(SQLSMALLINT sqlType) {
   }
 }
 
-double OdbcValueReader::AutomationDate(int year, int month, int day, int hour, int minute, int second,
-                                       int millisecond) {
-  const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                       DaysFromCivil(1899, 12, 30);
-  const double fraction = ((hour * 3600 + minute * 60 + second) * 1000.0 + millisecond) / 86400000.0;
-  // The automation format keeps the time of day positive: -1.25 is 29 December 1899, 06:00.
-  return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
-}
-
 OdbcValue OdbcValueReader::Read(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT sqlType) {
   const OdbcValue::Kind kind = KindForSqlType(sqlType);
   switch (kind) {
@@ -132,7 +113,7 @@ OdbcValue OdbcValueReader::Read(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT 
         // The fraction is in nanoseconds; a date-time keeps its milliseconds.
         const int millisecond = static_cast<int>(std::min<SQLUINTEGER>(ts.fraction / 1000000U, 999));
         return OdbcValue::Date(
-            AutomationDate(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second, millisecond));
+            OdbcValue::AutomationDate(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second, millisecond));
       } catch (const OdbcException& e) {
         // A date the driver cannot read is treated like an overflowing date: no value.
         if (IsUnconvertibleDate(e)) return OdbcValue::Null();

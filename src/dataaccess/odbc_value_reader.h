@@ -33,10 +33,4 @@ class OdbcValueReader {
   //! be read left to right, each once. A date the driver cannot convert (SQLSTATE
   //! 22007/22008/22018) reads as VT_NULL; other failures throw OdbcException.
   static OdbcValue Read(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT sqlType);
-
-  //! The automation date number of a calendar date and time of day (days since
-  //! 30 December 1899; before that day the fraction still counts forward in time).
-  //! millisecond (0-999) is part of the time of day.
-  static double AutomationDate(int year, int month, int day, int hour, int minute, int second,
-                               int millisecond = 0);
 };

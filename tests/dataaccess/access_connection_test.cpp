@@ -12,7 +12,7 @@
 #include "dataaccess/database_type.h"
 #include "dataaccess/odbc_data_access.h"
 #include "dataaccess/odbc_exception.h"
-#include "dataaccess/odbc_value_reader.h"
+#include "dataaccess/odbc_value.h"
 #include "dataaccess_test_support.h"
 #include "foundation/x_exception.h"
 #include "foundation/x_file_spec.h"
@@ -57,8 +57,8 @@ void PrintTo(const KindCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-const double kDay2800 = OdbcValueReader::AutomationDate(2800, 5, 5, 13, 14, 15);
-const double kLateDay = OdbcValueReader::AutomationDate(2026, 12, 13, 23, 59, 59);
+const double kDay2800 = OdbcValue::AutomationDate(2800, 5, 5, 13, 14, 15);
+const double kLateDay = OdbcValue::AutomationDate(2026, 12, 13, 23, 59, 59);
 
 const KindCase kKinds[] = {
     {"YesNo", 2, "BT", OdbcValue::VT_BOOL, "1", 0},

@@ -8,7 +8,7 @@
 #include <clocale>
 
 #include "dataaccess/database_type.h"
-#include "dataaccess/odbc_value_reader.h"
+#include "dataaccess/odbc_value.h"
 #include "dataaccess_test_support.h"
 
 namespace {
@@ -21,7 +21,9 @@ struct TranslateCase {
   double real;
   bool truth;
 };
-void PrintTo(const TranslateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TranslateCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const TranslateCase kCases[] = {
     {"Empty", OdbcValue(), "", 0, 0.0, false},
@@ -52,10 +54,10 @@ const TranslateCase kCases[] = {
     {"DecimalZero", OdbcValue::Decimal("0.00"), "0", 0, 0.0, false},
     {"DecimalBeyondIntHeldAtBound", OdbcValue::Decimal("12345678901.5"), "12345678901.5", 2147483647,
      12345678901.5, true},
-    {"RealBelowIntHeldAtBound", OdbcValue::Real(OdbcValue::VT_R8, -1e12), "-1000000000000", -2147483647 - 1, -1e12,
-     true},
-    {"Date", OdbcValue::Date(OdbcValueReader::AutomationDate(2024, 3, 5, 14, 30, 15)), "2024/03/05 14:30:15",
-     0, 0.0, false},
+    {"RealBelowIntHeldAtBound", OdbcValue::Real(OdbcValue::VT_R8, -1e12), "-1000000000000", -2147483647 - 1,
+     -1e12, true},
+    {"Date", OdbcValue::Date(OdbcValue::AutomationDate(2024, 3, 5, 14, 30, 15)), "2024/03/05 14:30:15", 0,
+     0.0, false},
 };
 
 class Translate : public testing::TestWithParam<TranslateCase> {};
@@ -75,7 +77,7 @@ TEST(Translate, FloatIgnoresCurrencyAndDatesNeedDateKind) {
   const ValueTranslator t(DatabaseType::kMSSQL, nullptr);
   EXPECT_FLOAT_EQ(t.ToFloat(OdbcValue::Currency(125000)), 0.0f);
   EXPECT_FLOAT_EQ(t.ToFloat(OdbcValue::Real(OdbcValue::VT_R8, 2.5)), 2.5f);
-  const OdbcValue date = OdbcValue::Date(OdbcValueReader::AutomationDate(2024, 3, 5, 14, 30, 15));
+  const OdbcValue date = OdbcValue::Date(OdbcValue::AutomationDate(2024, 3, 5, 14, 30, 15));
   EXPECT_EQ(t.ToDate(date), XDate(2024, 3, 5));
   EXPECT_EQ(t.ToTime(date).Format("HH:NN:SS").ToStd(), "14:30:15");
   EXPECT_TRUE(t.ToDate(OdbcValue::Null()).IsNull());
@@ -97,13 +99,13 @@ TEST(Translate, OracleReadsNegativeWholeDecimalsAsIntegers) {
 }
 
 TEST(Translate, AutomationDates) {
-  EXPECT_DOUBLE_EQ(OdbcValueReader::AutomationDate(1899, 12, 30, 0, 0, 0), 0.0);
-  EXPECT_DOUBLE_EQ(OdbcValueReader::AutomationDate(1900, 1, 1, 0, 0, 0), 2.0);
-  EXPECT_DOUBLE_EQ(OdbcValueReader::AutomationDate(2024, 3, 5, 12, 0, 0), 45356.5);
+  EXPECT_DOUBLE_EQ(OdbcValue::AutomationDate(1899, 12, 30, 0, 0, 0), 0.0);
+  EXPECT_DOUBLE_EQ(OdbcValue::AutomationDate(1900, 1, 1, 0, 0, 0), 2.0);
+  EXPECT_DOUBLE_EQ(OdbcValue::AutomationDate(2024, 3, 5, 12, 0, 0), 45356.5);
   // Before the epoch the time of day still counts forward: 29 Dec 1899 06:00 is -1.25.
-  EXPECT_DOUBLE_EQ(OdbcValueReader::AutomationDate(1899, 12, 29, 6, 0, 0), -1.25);
+  EXPECT_DOUBLE_EQ(OdbcValue::AutomationDate(1899, 12, 29, 6, 0, 0), -1.25);
   // Milliseconds of a time stamp survive into the time of day.
-  const OdbcValue stamp = OdbcValue::Date(OdbcValueReader::AutomationDate(2024, 1, 15, 13, 45, 30, 250));
+  const OdbcValue stamp = OdbcValue::Date(OdbcValue::AutomationDate(2024, 1, 15, 13, 45, 30, 250));
   EXPECT_EQ(ValueTranslator(DatabaseType::kMSSQL, nullptr).ToTime(stamp).Format("HH:NN:SS.LLL").ToStd(),
             "13:45:30.250");
 }
