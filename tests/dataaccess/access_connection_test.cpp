@@ -1,7 +1,7 @@
 // Access school files read through the Access file reader: the value kinds of every
 // Access column type, NULL beside the empty text, the Access forms of the SQL, the
 // existence tests, the password check and the failures in the layer's error form.
-#include "dataaccess/access_connection.h"
+#include "dataaccess/access/access_connection.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "dataaccess/database_type.h"
 #include "dataaccess/odbc_data_access.h"
-#include "dataaccess/odbc_exception.h"
-#include "dataaccess/odbc_value.h"
+#include "dataaccess/query/database_type.h"
+#include "dataaccess/recordset/odbc_exception.h"
+#include "dataaccess/recordset/odbc_value.h"
 #include "dataaccess_test_support.h"
 #include "foundation/x_exception.h"
 #include "foundation/x_file_spec.h"

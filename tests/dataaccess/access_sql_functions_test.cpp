@@ -1,12 +1,12 @@
 // The collations and Access functions of the SQLite copy of an Access file.
-#include "dataaccess/access_sql_functions.h"
+#include "dataaccess/access/access_sql_functions.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <string>
 
-#include "dataaccess/access_sql_rewriter.h"
+#include "dataaccess/access/access_sql_rewriter.h"
 #include "dataaccess_test_support.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The rewrite of the bridge's Access SQL into SQLite SQL for the copy of an Access file.
-#include "dataaccess/access_sql_rewriter.h"
+#include "dataaccess/access/access_sql_rewriter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dataaccess/connection_string_builder.h"
-#include "dataaccess/odbc_connect_target.h"
+#include "dataaccess/odbc/odbc_connect_target.h"
+#include "dataaccess/query/connection_string_builder.h"
 #include "dataaccess_test_support.h"
 #include "foundation/x_exception.h"
 
@@ -21,7 +21,9 @@ struct BuildCase {
   std::optional<XString> password;
   const char* expected;
 };
-void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BuildCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const BuildCase kBuild[] = {
     {"SqlServerUserNoPassword", 5, "SchoolDSN; SISData", XString("reader"), XString(""),
@@ -95,7 +97,9 @@ struct FileCase {
   const char* expected;
   const char* logged;
 };
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FileCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const FileCase kFiles[] = {
     {"NoSecurityFile", "", "", "",
@@ -132,7 +136,9 @@ struct MaskCase {
   const char* text;
   const char* masked;
 };
-void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MaskCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const MaskCase kMasks[] = {
     {"PasswordUpToSemicolon", "User ID=u;Password=abc;X=1", "User ID=u;Password=***;X=1"},
@@ -203,7 +209,9 @@ struct QuoteCase {
   const char* value;
   const char* quoted;
 };
-void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const QuoteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const QuoteCase kQuotes[] = {
     {"Plain", "abc", "abc"},

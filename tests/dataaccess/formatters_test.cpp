@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "dataaccess/phone_formatter.h"
-#include "dataaccess/relationship_kinds.h"
-#include "dataaccess/school_year_text.h"
+#include "dataaccess/formatters/phone_formatter.h"
+#include "dataaccess/formatters/relationship_kinds.h"
+#include "dataaccess/formatters/school_year_text.h"
 #include "dataaccess_test_support.h"
 #include "foundation/x_clock.h"
 
@@ -16,7 +16,9 @@ struct PhoneCase {
   const char* result;
   bool complains;
 };
-void PrintTo(const PhoneCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PhoneCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const PhoneCase kPhones[] = {
     {"Seven", "5551234", "555-1234", false},
@@ -63,7 +65,9 @@ struct KindCase {
   const char* text;
   const char* kind;
 };
-void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KindCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const KindCase kKinds[] = {
     {"StepMother", "Step-Mother", "Family"},
@@ -96,7 +100,9 @@ struct YearCase {
   const char* text;
   const char* result;
 };
-void PrintTo(const YearCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const YearCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const YearCase kYears[] = {
     {"TwoDigits", "24", "2024-2025"},

@@ -1,5 +1,5 @@
 // Decoding the stored bytes of Access column values.
-#include "dataaccess/jet_value.h"
+#include "dataaccess/access/jet_value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dataaccess/packed_rows.h"
+#include "dataaccess/recordset/packed_rows.h"
 
 #include <gtest/gtest.h>
 

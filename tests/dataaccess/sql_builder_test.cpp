@@ -1,12 +1,12 @@
 // SQL text of query descriptions, date literals and existence-test templates.
 
-#include "dataaccess/sql_builder.h"
+#include "dataaccess/query/sql_builder.h"
 
 #include <gtest/gtest.h>
 
-#include "dataaccess/database_type.h"
-#include "dataaccess/query_description.h"
-#include "dataaccess/schema_probe.h"
+#include "dataaccess/query/database_type.h"
+#include "dataaccess/query/query_description.h"
+#include "dataaccess/query/schema_probe.h"
 #include "dataaccess_test_support.h"
 #include "foundation/x_exception.h"
 

@@ -1,14 +1,14 @@
 // Translation of typed column values into text, numbers, truth values and dates, for
 // every value kind, including those the SQLite driver never produces.
 
-#include "dataaccess/value_translator.h"
+#include "dataaccess/formatters/value_translator.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 
-#include "dataaccess/database_type.h"
-#include "dataaccess/odbc_value.h"
+#include "dataaccess/query/database_type.h"
+#include "dataaccess/recordset/odbc_value.h"
 #include "dataaccess_test_support.h"
 
 namespace {

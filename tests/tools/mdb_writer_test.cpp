@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dataaccess/odbc_value.h"
+#include "dataaccess/recordset/odbc_value.h"
 #include "support/bridge_process.h"
 #include "support/ilvane_db.h"
 
