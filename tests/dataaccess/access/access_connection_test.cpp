@@ -9,11 +9,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "dataaccess/dataaccess_test_support.h"
 #include "dataaccess/odbc_data_access.h"
 #include "dataaccess/query/database_type.h"
 #include "dataaccess/recordset/odbc_exception.h"
 #include "dataaccess/recordset/odbc_value.h"
-#include "dataaccess_test_support.h"
 #include "foundation/x_exception.h"
 #include "foundation/x_file_spec.h"
 #include "support/ilvane_db.h"

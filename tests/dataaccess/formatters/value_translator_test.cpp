@@ -7,9 +7,9 @@
 
 #include <clocale>
 
+#include "dataaccess/dataaccess_test_support.h"
 #include "dataaccess/query/database_type.h"
 #include "dataaccess/recordset/odbc_value.h"
-#include "dataaccess_test_support.h"
 
 namespace {
 

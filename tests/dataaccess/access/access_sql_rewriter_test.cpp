@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dataaccess_test_support.h"
+#include "dataaccess/dataaccess_test_support.h"
 
 namespace {
 

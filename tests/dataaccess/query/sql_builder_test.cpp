@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "dataaccess/dataaccess_test_support.h"
 #include "dataaccess/query/database_type.h"
 #include "dataaccess/query/query_description.h"
 #include "dataaccess/query/schema_probe.h"
-#include "dataaccess_test_support.h"
 #include "foundation/x_exception.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "dataaccess/dataaccess_test_support.h"
 #include "dataaccess/odbc/odbc_connect_target.h"
 #include "dataaccess/query/connection_string_builder.h"
-#include "dataaccess_test_support.h"
 #include "foundation/x_exception.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dataaccess/access/access_sql_rewriter.h"
-#include "dataaccess_test_support.h"
+#include "dataaccess/dataaccess_test_support.h"
 
 namespace {
 

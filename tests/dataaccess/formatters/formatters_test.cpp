@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "dataaccess/dataaccess_test_support.h"
 #include "dataaccess/formatters/phone_formatter.h"
 #include "dataaccess/formatters/relationship_kinds.h"
 #include "dataaccess/formatters/school_year_text.h"
-#include "dataaccess_test_support.h"
 #include "foundation/x_clock.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "dataaccess_test_support.h"
+#include "dataaccess/dataaccess_test_support.h"
 
 namespace {
 
