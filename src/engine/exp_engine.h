@@ -74,7 +74,7 @@ class ExpEngine : public ODBCExpEngineBase {
   struct Step {
     //! The step's name; a table step announces itself with its own "Reading ..." title.
     const char* title;
-    //! The operation, or null while the step exports nothing.
+    //! The operation that runs the step.
     void (ExpEngine::*run)();
     //! The step runs only when this flag of the engine is set; null: always.
     bool ExpEngine::*when;
