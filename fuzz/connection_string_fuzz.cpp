@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dataaccess/connection_string_builder.h"
-#include "dataaccess/odbc_connect_target.h"
+#include "dataaccess/odbc/odbc_connect_target.h"
+#include "dataaccess/query/connection_string_builder.h"
 #include "foundation/x_exception.h"
 #include "fuzz_support.h"
 

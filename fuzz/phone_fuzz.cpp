@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dataaccess/phone_formatter.h"
-#include "dataaccess/school_year_text.h"
+#include "dataaccess/formatters/phone_formatter.h"
+#include "dataaccess/formatters/school_year_text.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dataaccess/odbc_value.h"
-#include "dataaccess/value_translator.h"
+#include "dataaccess/formatters/value_translator.h"
+#include "dataaccess/recordset/odbc_value.h"
 #include "fuzz_support.h"
 
 namespace {

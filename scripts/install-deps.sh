@@ -20,6 +20,7 @@ packages=(
   groff-base                         # checks the manual page
   systemd                            # systemd-analyze checks the example units
   locales                            # de_DE.UTF-8: numbers under a decimal-comma locale
+  lintian                            # Debian's own checker of the built package
   # Tests against database servers: throw-away PostgreSQL and MariaDB, and their ODBC drivers.
   postgresql odbc-postgresql
   mariadb-server odbc-mariadb

@@ -1,12 +1,14 @@
 #include "app/bridge_base.h"
 
-#include "dataaccess/school_year_text.h"
+#include "dataaccess/formatters/school_year_text.h"
 #include "engine/exp_engine.h"
 
 namespace {
 
 // Used as the build date of the log banner: "Mmm dd yyyy hh:mm:ss".
-QString buildDate() { return QStringLiteral(__DATE__ " " __TIME__); }
+QString buildDate() {
+  return QStringLiteral(__DATE__ " " __TIME__);
+}
 
 }  // namespace
 
@@ -35,13 +37,15 @@ void BridgeBase::registerConnectionParams() {
   static const ParamRow kRows[] = {
       {"rdHeader", "Ilvane Remote Database Setup", "header", ""},
       {"rdlabel",
-       "Fill in the edit box below to tell the bridge which DSN to use.  If you are not using SQL Server, leave "
+       "Fill in the edit box below to tell the bridge which DSN to use.  If you are not using SQL Server, "
+       "leave "
        "this field blank.  Please refer to the user guide on how to setup a DSN.",
        "label", ""},
       {"dsn", "DSN", "edit", "Name of MS SQL Server DSN from existing Data Source"},
       {"ldheader", "Ilvane Local Database Setup", "header", ""},
       {"ldlabel",
-       "Click on the top browse button and navigate to your schools Ilvane folder then click on the next browse "
+       "Click on the top browse button and navigate to your schools Ilvane folder then click on the next "
+       "browse "
        "button and navigate to your mdw file that contains your security settings.",
        "label", ""},
       {"masterfolder", "Ilvane Folder", "folder", "Folder where Ilvane mdb files are stored."},
@@ -57,7 +61,8 @@ void BridgeBase::registerConnectionParams() {
   if (AppParam* security = paramRecord(QStringLiteral("securityfile"))) {
     security->values = {QStringLiteral("*.MDW")};
   } else {
-    logEntry(3, QStringLiteral("Tried to set values on a non-existent item: Master File"), QStringLiteral("SISConfig"));
+    logEntry(3, QStringLiteral("Tried to set values on a non-existent item: Master File"),
+             QStringLiteral("SISConfig"));
   }
 }
 
@@ -68,7 +73,8 @@ void BridgeBase::registerSchoolParams() {
       {"school", "School Number", "school_list", "Choose the School or Building number for your school"},
       {"configheader", "Ilvane Configuration", "header", ""},
       {"configlabel",
-       "Select \"No Staff Export\", if you do not wish your staff information to be exported.  Select \"No Linked "
+       "Select \"No Staff Export\", if you do not wish your staff information to be exported.  Select \"No "
+       "Linked "
        "Staff\" if your Staff ID and Teacher ID do not refer to the same person.",
        "label", ""},
       {"allstaff", "No Staff Export", "flag",
@@ -102,7 +108,8 @@ int BridgeBase::testGroup(const QString& group, QString& message) {
     message = passed ? QStringLiteral("School Validated.") : QStringLiteral("School Not Valid.");
   } else {
     message = QStringLiteral(
-        "Group is undefined, there is a problem with the bridge, please report this problem to Kestrelle Support.");
+        "Group is undefined, there is a problem with the bridge, please report this problem to Kestrelle "
+        "Support.");
     emit writeError(QStringLiteral("Group Undefined"), message);
     return 1;
   }
@@ -114,8 +121,9 @@ int BridgeBase::loadSchools(const QString& paramkey) {
   ExpEngine::PairList list;
   QString message;
   if (!engine()->LoadSchoolList(values, list, message)) {
-    emit writeWarning(QStringLiteral("Loading Schools Failed"),
-                      QStringLiteral("Loading Schools failed.  Consult the logs to discover what the problem is."));
+    emit writeWarning(
+        QStringLiteral("Loading Schools Failed"),
+        QStringLiteral("Loading Schools failed.  Consult the logs to discover what the problem is."));
     return 1;
   }
   for (const auto& [code, name] : list) {
@@ -145,27 +153,33 @@ int BridgeBase::loadBridgelist(const QString& paramkey) {
   ExpEngine::PairList list;
   QString message;
   if (!engine()->LoadBridgeList(paramkey, values, list, message)) {
-    emit writeWarning(paramkey,
-                      QStringLiteral("Loading Bridgelist failed.  Consult the logs to discover what the problem is."));
+    emit writeWarning(
+        paramkey,
+        QStringLiteral("Loading Bridgelist failed.  Consult the logs to discover what the problem is."));
     return 1;
   }
-  for (const auto& [key, name] : list) emit writeList(QStringLiteral("bridgelist"), paramkey, key, name, QString());
+  for (const auto& [key, name] : list)
+    emit writeList(QStringLiteral("bridgelist"), paramkey, key, name, QString());
   return 0;
 }
 
 int BridgeBase::loadDistricts(const QString&) {
-  emit writeWarning(QStringLiteral("Loading District Failed"),
-                    QStringLiteral("Loading Districts failed.  Consult the logs to discover what the problem is."));
+  emit writeWarning(
+      QStringLiteral("Loading District Failed"),
+      QStringLiteral("Loading Districts failed.  Consult the logs to discover what the problem is."));
   return 1;
 }
 
 void BridgeBase::writeSchoolConfDefaults(const QDomElement& element) {
   static const char* const kSettings[][3] = {
-      {"default", "path", "SISImportFolder"},   {"connection", "dsn", "SISDSN"},
-      {"connection", "masterfolder", "SISMasterFolder"}, {"connection", "user", "SISUserName"},
-      {"connection", "pwdencode", "SISPassword"},        {"school", "school", "SchoolNumber"},
+      {"default", "path", "SISImportFolder"},
+      {"connection", "dsn", "SISDSN"},
+      {"connection", "masterfolder", "SISMasterFolder"},
+      {"connection", "user", "SISUserName"},
+      {"connection", "pwdencode", "SISPassword"},
+      {"school", "school", "SchoolNumber"},
   };
   for (const auto& s : kSettings)
-    emit writeSettingIncrement(QStringLiteral("setting"), QString::fromLatin1(s[0]), QString::fromLatin1(s[1]),
-                               element.attribute(QString::fromLatin1(s[2])));
+    emit writeSettingIncrement(QStringLiteral("setting"), QString::fromLatin1(s[0]),
+                               QString::fromLatin1(s[1]), element.attribute(QString::fromLatin1(s[2])));
 }

@@ -1,8 +1,8 @@
 #include "dataaccess/data_access_base.h"
 
-#include "dataaccess/join_non_empty.h"
-#include "dataaccess/phone_formatter.h"
-#include "dataaccess/school_year_text.h"
+#include "dataaccess/formatters/join_non_empty.h"
+#include "dataaccess/formatters/phone_formatter.h"
+#include "dataaccess/formatters/school_year_text.h"
 #include "export/sis_exp_column.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "dataaccess/relationship_kinds.h"
+#include "dataaccess/formatters/relationship_kinds.h"
 #include "export/pde_writer.h"
 #include "foundation/x_date.h"
 #include "foundation/x_date_time.h"

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "dataaccess/ado_data_type.h"
-#include "dataaccess/connection_string_builder.h"
-#include "dataaccess/database_type.h"
-#include "dataaccess/sql_builder.h"
+#include "dataaccess/formatters/ado_data_type.h"
+#include "dataaccess/query/connection_string_builder.h"
+#include "dataaccess/query/database_type.h"
+#include "dataaccess/query/sql_builder.h"
 #include "export/sis_exp_custom_field_list.h"
 #include "foundation/x_exception.h"
 

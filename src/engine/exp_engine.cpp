@@ -22,7 +22,8 @@ constexpr int32_t kPeriodTotal = 1;
 
 ExpEngine::ExpEngine(QObject* parent)
     : ODBCExpEngineBase(parent),
-      m_StudentCustomFields("StudentCustomConfig.txt", "Student User-Defined Fields", "StudentCustom.pef", 1) {
+      m_StudentCustomFields("StudentCustomConfig.txt", "Student User-Defined Fields", "StudentCustom.pef",
+                            1) {
   SetProgressTotals(kSetupTotal, kLookupTotal, kImportTotal, kDailyTotal, kPeriodTotal);
   AddCustomFieldList(&m_StudentCustomFields);
 }
@@ -56,7 +57,8 @@ XString ExpEngine::PhotoField(const char* parameter) {
   // The name goes into the SQL text as a column; anything but a plain name could change
   // what the query does, so it names no column and the photo number is left out.
   if (SqlValueGuard::IsColumnName(field)) return field;
-  Log(4, XString("Photo field is not a column name, photo numbers are not exported: ") + parameter + "=" + field);
+  Log(4, XString("Photo field is not a column name, photo numbers are not exported: ") + parameter + "=" +
+             field);
   return XString();
 }
 
@@ -64,8 +66,9 @@ void ExpEngine::ClearRunLists() {
   m_IncludedStudents.Clear();
   m_CalendarDays.Clear();
   m_StudentNumbers.Clear();
-  for (CodeList* list : {&m_HomeLanguageCodes, &m_RelationshipCodes, &m_StaffPositionCodes, &m_CommunicationKindCodes,
-                         &m_MedicalConditionCodes, &m_ConductPlacementCodes, &m_MedicalHistoryCodes, &m_FeeCodes}) {
+  for (CodeList* list :
+       {&m_HomeLanguageCodes, &m_RelationshipCodes, &m_StaffPositionCodes, &m_CommunicationKindCodes,
+        &m_MedicalConditionCodes, &m_ConductPlacementCodes, &m_MedicalHistoryCodes, &m_FeeCodes}) {
     list->Clear();
   }
   m_StudentFilter.SetPidMode(false);
@@ -109,10 +112,6 @@ bool ExpEngine::ExecuteBridge(const QMap<QString, QString>& parameters, int32_t 
 void ExpEngine::RunSteps(const std::vector<Step>& steps) {
   for (const Step& step : steps) {
     if (step.when && !(this->*step.when)) continue;
-    if (!step.run) {
-      Log(8, XString("Not exported by this build: ") + step.title);
-      continue;
-    }
     (this->*step.run)();
   }
 }
@@ -134,9 +133,13 @@ void ExpEngine::ExportComplete() {
   emit writeProgress(kBridgeComplete, -1);
 }
 
-void ExpEngine::StartImportStep() { StartImport(); }
+void ExpEngine::StartImportStep() {
+  StartImport();
+}
 
-void ExpEngine::FinishImportStep() { FinishImport(); }
+void ExpEngine::FinishImportStep() {
+  FinishImport();
+}
 
 void ExpEngine::StartUpdateStep() {
   m_UpdateFile = std::make_unique<XTextFile>('\t');

@@ -74,7 +74,7 @@ class ExpEngine : public ODBCExpEngineBase {
   struct Step {
     //! The step's name; a table step announces itself with its own "Reading ..." title.
     const char* title;
-    //! The operation, or null while the step exports nothing.
+    //! The operation that runs the step.
     void (ExpEngine::*run)();
     //! The step runs only when this flag of the engine is set; null: always.
     bool ExpEngine::*when;
@@ -255,7 +255,8 @@ class ExpEngine : public ODBCExpEngineBase {
   StudentLink FindStudentLink(const char* table);
   //! Writes step's table: skipped with its messages when the table or its link is missing;
   //! else the rows of columns(link) for the run's students, joined to STU by the link, each
-  //! record written through lines when given (else through the column list).
+  //! record written through the column list by the table writer; when lines is given, the
+  //! step writes its file itself instead (PDEWriter::WriteOwnFile), each record through lines.
   void ExportLinkedStudentTable(const LinkedStudentStep& step,
                                 const std::function<std::vector<ExportColumn>(const StudentLink&)>& columns,
                                 const RecordLines& lines = RecordLines());

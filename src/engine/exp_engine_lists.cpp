@@ -1,8 +1,7 @@
-#include "engine/exp_engine.h"
-
 #include <algorithm>
 
-#include "dataaccess/join_non_empty.h"
+#include "dataaccess/formatters/join_non_empty.h"
+#include "engine/exp_engine.h"
 #include "engine/mdb_file_name.h"
 #include "engine/school_year.h"
 #include "engine/sql_value_guard.h"
@@ -155,8 +154,9 @@ bool ExpEngine::LoadBridgeList(const QString& paramkey, const QMap<QString, QStr
     if (listStaff) AppendStaffMembers(list, plainKeys);
     AppendTeachers(list, plainKeys);
     Disconnect();
-    std::stable_sort(list.begin(), list.end(),
-                     [](const PairList::value_type& a, const PairList::value_type& b) { return a.second < b.second; });
+    std::stable_sort(
+        list.begin(), list.end(),
+        [](const PairList::value_type& a, const PairList::value_type& b) { return a.second < b.second; });
     return true;
   } catch (...) {
     Log(7, "Bridge List Failed", kBridgeListMethod);

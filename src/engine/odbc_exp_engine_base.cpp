@@ -1,7 +1,7 @@
 #include "engine/odbc_exp_engine_base.h"
 
-#include "dataaccess/connection_string_builder.h"
-#include "dataaccess/database_type.h"
+#include "dataaccess/query/connection_string_builder.h"
+#include "dataaccess/query/database_type.h"
 #include "engine/mdb_file_name.h"
 #include "engine/sql_value_guard.h"
 #include "foundation/x_exception.h"
@@ -96,7 +96,8 @@ XString ODBCExpEngineBase::GetMDBFileFilter(const XString& school, const XString
   return filter;
 }
 
-XFileSpec ODBCExpEngineBase::FindSchoolFile(const XFileSpec& folder, const XString& school, const XString& year) {
+XFileSpec ODBCExpEngineBase::FindSchoolFile(const XFileSpec& folder, const XString& school,
+                                            const XString& year) {
   const XString filter = GetMDBFileFilter(school, year);
   if (folder.Path().IsEmpty()) return XFileSpec();
   XFolderIterator files(folder, filter);
@@ -151,15 +152,19 @@ bool ODBCExpEngineBase::IsIncludedStudent() {
   return m_StudentFilter.IsIncludedStudent(FieldText(m_FilterKeyField));
 }
 
-bool ODBCExpEngineBase::IsFilteredStudent() { return m_StudentFilter.AcceptStudent(FieldText(m_FilterKeyField)); }
-
-bool ODBCExpEngineBase::IsFilteredContact() {
-  return m_StudentFilter.AcceptContact(FieldText(m_FilterKeyField),
-                                       {FieldText(m_ContactNameFields[0]), FieldText(m_ContactNameFields[1]),
-                                        FieldText(m_ContactNameFields[2]), FieldText(m_ContactNameFields[3])});
+bool ODBCExpEngineBase::IsFilteredStudent() {
+  return m_StudentFilter.AcceptStudent(FieldText(m_FilterKeyField));
 }
 
-XString ODBCExpEngineBase::FormatZeroAsBlank() { return ZeroBlank(FormatText()); }
+bool ODBCExpEngineBase::IsFilteredContact() {
+  return m_StudentFilter.AcceptContact(
+      FieldText(m_FilterKeyField), {FieldText(m_ContactNameFields[0]), FieldText(m_ContactNameFields[1]),
+                                    FieldText(m_ContactNameFields[2]), FieldText(m_ContactNameFields[3])});
+}
+
+XString ODBCExpEngineBase::FormatZeroAsBlank() {
+  return ZeroBlank(FormatText());
+}
 
 XString ODBCExpEngineBase::SchoolIdRefusal(const XString& school) {
   return XString("School Number must be a number: ") + school;
@@ -182,4 +187,6 @@ bool ODBCExpEngineBase::HasField(const XString& table, const XString& column) {
   return FieldExistsWithConnect(MakeConnectionString(m_SchoolId, m_SchoolYear), table, column, true);
 }
 
-XString ODBCExpEngineBase::FieldText(ODBCField* field) { return field ? GetTrimmedString(field) : XString(); }
+XString ODBCExpEngineBase::FieldText(ODBCField* field) {
+  return field ? GetTrimmedString(field) : XString();
+}

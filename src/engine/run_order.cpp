@@ -1,7 +1,9 @@
 #include "engine/exp_engine.h"
 
-// The fixed order of an extraction. Steps without an operation hold their place in
-// the order; their tables are not exported by this build.
+// The fixed order of an extraction, phase by phase. Each row names a step, the operation
+// that runs it and, for a step the run's options can leave out (photos, staff), the
+// engine flag it needs. Later steps read what earlier ones leave behind (the code lists,
+// the calendar day list, the student number map), so the order is part of the rules.
 
 const std::vector<ExpEngine::Step>& ExpEngine::SetupSteps() {
   static const std::vector<Step> steps = {

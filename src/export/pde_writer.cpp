@@ -229,6 +229,27 @@ int32_t PDEWriter::WriteTable(RecordFilter filter, const XString& firstLine, con
   return count;
 }
 
+int32_t PDEWriter::WriteOwnFile(RecordFilter filter, const RecordLines& lines) {
+  XTextFile file('\t');
+  int32_t count = 0;
+  try {
+    OpenTable(true);
+    XFileSpec spec(m_ImportFolder);
+    spec.SetName(m_TableFileName);
+    file.Open(spec, XFile::kModeWrite);
+    file.BufferWrites();
+    for (bool more = GetFirstRecord(); more; more = GetNextRecord()) {
+      if (filter && !filter()) continue;
+      lines(file, count == 0);
+      ++count;
+    }
+    file.Close();
+  } catch (...) {
+    FailedWritingFile(file);
+  }
+  return count;
+}
+
 void PDEWriter::WriteGeneratedLines(XTextFile& file) {
   XString line;
   bool atLineStart = true;
@@ -263,13 +284,17 @@ int32_t PDEWriter::WriteGeneratedTable(int32_t rows, RecordFilter filter) {
     tableFile.Close();
   } catch (...) {
     m_CurrentColumn = nullptr;
-    const std::optional<XString> reason = CurrentFailureText();
-    CloseAfterFailure(tableFile);
-    const XString where = " while writing file: " + m_TableFileName;
-    LogAndThrow(2,
-                reason ? "Failed with error [" + *reason + "]" + where : "Failed with unknown error" + where);
+    FailedWritingFile(tableFile);
   }
   return written;
+}
+
+void PDEWriter::FailedWritingFile(XTextFile& file) {
+  const std::optional<XString> reason = CurrentFailureText();
+  CloseAfterFailure(file);
+  const XString where = " while writing file: " + m_TableFileName;
+  LogAndThrow(2,
+              reason ? "Failed with error [" + *reason + "]" + where : "Failed with unknown error" + where);
 }
 
 // ---- Record hooks: no database below this class -------------------------------

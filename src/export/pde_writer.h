@@ -56,6 +56,12 @@ class PDEWriter : public BridgeTaskBase {
   //! WriteTable with each passing record written by lines instead of the column list; the
   //! file, the update file, the counting and the failure handling are the same.
   int32_t WriteTable(RecordFilter filter, const XString& firstLine, const RecordLines& lines);
+  //! For a step that writes its file itself: the current table's file in the import folder
+  //! (created or truncated) gets, from lines, the lines of every record of the current query
+  //! that passes filter (null: all). None of WriteTable's log entries and never the update
+  //! file. Answers the number of records written. Any failure closes the file, is logged at
+  //! level 2 and thrown as XException.
+  int32_t WriteOwnFile(RecordFilter filter, const RecordLines& lines);
   //! Writes rows lines built from the column list alone; formatters read GeneratedRow().
   //! Answers the number of rows written. Failures are logged at level 2 and thrown.
   int32_t WriteGeneratedTable(int32_t rows, RecordFilter filter);
@@ -215,6 +221,9 @@ class PDEWriter : public BridgeTaskBase {
   BridgeConfigValues CurrentConfigValues() const;
   void WriteRecordLines(XTextFile& file, bool firstRecord);
   void WriteGeneratedLines(XTextFile& file);
+  // Inside a catch handler: closes file and logs and throws the failure being handled as
+  // the failure of writing the current table's file.
+  [[noreturn]] void FailedWritingFile(XTextFile& file);
   void WriteIndexFile();
   void DeleteUpdateFilesSteps(const XFileSpec& folder);
 

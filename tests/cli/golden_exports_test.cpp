@@ -104,8 +104,13 @@ TEST(GoldenExports, HighSchoolFilesMatchTheRulesLineByLine) {
   ExpectGoldenFiles(RunGolden("full", "1", {"--linkstaff=false"}), "school1");
 }
 
+// The school number is compared as a number everywhere, the A/B-day check included: with
+// leading zeros the same school, its A/B days and day groups are found.
 TEST(GoldenExports, ElementarySchoolOnABDays) {
-  ExpectGoldenFiles(RunGolden("full", "2"), "school2");
+  for (const char* school : {"2", "002"}) {
+    SCOPED_TRACE(school);
+    ExpectGoldenFiles(RunGolden("full", school), "school2");
+  }
 }
 
 TEST(GoldenExports, MissingOptionalTablesAndFieldsDropExactlyTheirPart) {
@@ -300,6 +305,49 @@ TEST(GoldenExports, LogsTermDatesAndPhoneNumbersItCannotUse) {
       << run.result.out.toStdString();
 }
 
+// The log copy's lines, a level-9 line decoded from its Base64 form.
+QList<QByteArray> DecodedLog(const GoldenRun& run) {
+  QList<QByteArray> lines;
+  for (const QByteArray& raw : run.LogCopy().split('\n')) {
+    const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
+    lines << (line.startsWith("proprietary:") ? QByteArray::fromBase64(line.mid(12)) : line);
+  }
+  return lines;
+}
+
+// The term name is worked out from the term key and has no field of its own: the key is
+// selected once.
+TEST(GoldenExports, TermsQuerySelectsEachFieldOnce) {
+  const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
+  ASSERT_EQ(run.result.exitCode, 0);
+  QList<QByteArray> queries;
+  for (const QByteArray& line : DecodedLog(run)) {
+    if (line.contains("SELECT ") && line.contains(" FROM TRM")) queries << line;
+  }
+  ASSERT_FALSE(queries.isEmpty());
+  for (const QByteArray& query : queries) {
+    EXPECT_TRUE(query.contains("SELECT TRM.TM, TRM.D1, TRM.D2 FROM TRM")) << query.toStdString();
+  }
+}
+
+// The immunization step writes its file itself: none of the table writer's entries, whose
+// line count would count IMM rows rather than lines.
+TEST(GoldenExports, ImmunizationsAreNotWrittenByTheTableWriter) {
+  const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
+  ASSERT_EQ(run.result.exitCode, 0);
+  const QList<QByteArray> log = DecodedLog(run);
+  qsizetype from = -1;
+  for (qsizetype i = 0; i < log.size() && from < 0; ++i) {
+    if (log[i].contains("Reading Student Medical Immunizations...")) from = i;
+  }
+  ASSERT_GE(from, 0);
+  for (qsizetype i = from + 1; i < log.size() && !log[i].contains("Reading "); ++i) {
+    EXPECT_FALSE(log[i].contains("Opening Table") || log[i].contains("Closed Table File"))
+        << log[i].toStdString();
+  }
+  EXPECT_FALSE(run.Bytes("StudentMedImmun.pef").isEmpty());
+}
+
 // The progress lines of the demographic steps, as the front end's bar shows them.
 TEST(GoldenExports, EveryStepAnnouncesItself) {
   const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
@@ -429,13 +477,14 @@ TEST(GoldenExports, MissingHealthConductAndFeeTablesAreSkipped) {
 
 // The period titles of GRP: name and suffix joined as stored, the school's first row only,
 // an unnamed period keeps its column name, double quotes leave the declaration, and a tab
-// or line break becomes a space so the declaration stays one line.
+// or line break becomes a space so the declaration stays one line ("Late\tstart" + "\r\n"
+// keeps the two spaces its line break leaves at the end).
 TEST(GoldenExports, GradingPeriodTitlesComeFromTheSchoolsFirstRow) {
   const GoldenRun& run = RunGolden("full", "1", {"--linkstaff=false"});
   ASSERT_EQ(run.result.exitCode, 0);
   const QByteArray index = run.Bytes("Ilvane.PDE");
-  const char* const titles[] = {"Q1 Prog",    "Q2", "M3", "M4",  "Semester 1", "Final Exam",
-                                "Late start", "M8", "M9", "M10", "M11",        "M12"};
+  const char* const titles[] = {"Q1 Prog",      "Q2", "M3", "M4",  "Semester 1", "Final Exam",
+                                "Late start  ", "M8", "M9", "M10", "M11",        "M12"};
   for (int n = 1; n <= 12; ++n) {
     const QByteArray line =
         "#customgradefield \"M" + QByteArray::number(n) + "\" \"" + titles[n - 1] + "\" \"\"\r\n";

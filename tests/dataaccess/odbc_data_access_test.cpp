@@ -10,8 +10,8 @@
 #include <QFile>
 #include <functional>
 
-#include "dataaccess/connection_string_builder.h"
-#include "dataaccess/database_type.h"
+#include "dataaccess/query/connection_string_builder.h"
+#include "dataaccess/query/database_type.h"
 #include "dataaccess_test_support.h"
 #include "foundation/x_exception.h"
 
@@ -117,7 +117,9 @@ struct ReadCase {
   bool truth;
   const char* date;  // mm/dd/yyyy
 };
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const ReadCase kReads[] = {
     {"SmallInt", 1, "i2", "-7", -7, -7.0, true, ""},
@@ -237,7 +239,9 @@ struct ExistsCase {
   const char* column;  // empty: ask for the table
   bool exists;
 };
-void PrintTo(const ExistsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExistsCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const ExistsCase kExists[] = {
     {"SQLiteTable", 7, "STU", "", true},
@@ -400,7 +404,9 @@ struct FormatCase {
   std::function<XString(DataAccessBase&)> formatter;
   const char* lines;  // rows joined by CR LF
 };
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 XString TruthMark(bool value) {
   return XString(value ? "T" : "F");

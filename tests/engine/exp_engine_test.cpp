@@ -1,14 +1,14 @@
 // The engine in this process against the generated Ilvane database: progress size,
 // the included student and calendar lists, and the code tables.
+#include "engine/exp_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <string>
 #include <vector>
 
-#include "engine/exp_engine.h"
 #include "foundation/x_clock.h"
 #include "foundation/x_file.h"
 #include "support/ilvane_db.h"
@@ -22,8 +22,8 @@ class RunEngine : public ExpEngine {
  public:
   using ExpEngine::LoadIncludedCalendarList;
   using ExpEngine::LoadIncludedStudentList;
-  using ExpEngine::ReadRunParameters;
   using ExpEngine::m_StudentFilter;
+  using ExpEngine::ReadRunParameters;
 };
 
 struct ClockAt {
@@ -35,9 +35,10 @@ class EngineFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
-    QObject::connect(&engine, &AppTaskBase::writeLog, [this](int level, const QString& message, const QString&) {
-      log.push_back(std::to_string(level) + "|" + message.toStdString());
-    });
+    QObject::connect(&engine, &AppTaskBase::writeLog,
+                     [this](int level, const QString& message, const QString&) {
+                       log.push_back(std::to_string(level) + "|" + message.toStdString());
+                     });
     engine.SetImportFolder(XFileSpec(XString::FromQString(folder.path() + "/")));
   }
 
@@ -57,7 +58,9 @@ struct ProgressCase {
   const char* updateDate;  // "UpdateDate" stored by the last run; empty for no run configuration
   int size;
 };
-void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ProgressCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ProgressSizeTest : public EngineFixture, public ::testing::WithParamInterface<ProgressCase> {};
 
@@ -103,7 +106,8 @@ class LookupStepsTest : public EngineFixture {
   void Start(const QMap<QString, QString>& extra = {}) {
     const IlvaneDb& db = IlvaneDb::get();
     db.applyToProcess();
-    QMap<QString, QString> parameters{{"dsn", db.dsn()}, {"user", "reader"}, {"pwd", "s3cret"}, {"school", "1"}};
+    QMap<QString, QString> parameters{
+        {"dsn", db.dsn()}, {"user", "reader"}, {"pwd", "s3cret"}, {"school", "1"}};
     for (auto it = extra.begin(); it != extra.end(); ++it) parameters.insert(it.key(), it.value());
     engine.SetParameters(parameters);
     engine.ReadRunParameters();
@@ -164,7 +168,9 @@ struct CodeCase {
   const char* code;
   const char* description;  // empty: not loaded
 };
-void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CodeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CodeTablesTest : public LookupStepsTest, public ::testing::WithParamInterface<CodeCase> {};
 
@@ -172,12 +178,14 @@ TEST_P(CodeTablesTest, LoadsDescriptionsOfTheSchoolAndTheDistrict) {
   const CodeCase& c = GetParam();
   Start();
   for (const ExpEngine::Step& step : ExpEngine::LookupSteps()) (engine.*step.run)();
-  EXPECT_EQ((engine.*c.list)().Describe(c.code, "NOT LOADED"), XString(*c.description ? c.description : "NOT LOADED"));
+  EXPECT_EQ((engine.*c.list)().Describe(c.code, "NOT LOADED"),
+            XString(*c.description ? c.description : "NOT LOADED"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, CodeTablesTest,
-    ::testing::Values(CodeCase{"DistrictLanguage", &ExpEngine::HomeLanguageCodes, "01", "Spanish / Espa\xC3\xB1ol"},
+    ::testing::Values(CodeCase{"DistrictLanguage", &ExpEngine::HomeLanguageCodes, "01",
+                               "Spanish / Espa\xC3\xB1ol"},
                       CodeCase{"DeletedLanguage", &ExpEngine::HomeLanguageCodes, "04", ""},
                       CodeCase{"DistrictPosition", &ExpEngine::StaffPositionCodes, "PR", "Principal"},
                       CodeCase{"SchoolPosition", &ExpEngine::StaffPositionCodes, "LI", "Librarian"},
@@ -217,7 +225,8 @@ class MasterFolderTest : public EngineFixture {
 };
 
 TEST_F(MasterFolderTest, FindsTheFirstSchoolFile) {
-  for (const char* name : {"SCH.MDB", "SCHMODEL.MDB", "SCH24001.mdb", "SCH23001.mdb", "SCH24002.mdb"}) Touch(name);
+  for (const char* name : {"SCH.MDB", "SCHMODEL.MDB", "SCH24001.mdb", "SCH23001.mdb", "SCH24002.mdb"})
+    Touch(name);
   const XFileSpec spec(XString::FromQString(master));
   EXPECT_EQ(engine.FindSchoolFile(spec, "1", "").Name(), XString("SCH23001.mdb"));
   EXPECT_EQ(engine.FindSchoolFile(spec, "2", "24").Name(), XString("SCH24002.mdb"));
@@ -230,8 +239,8 @@ TEST_F(MasterFolderTest, AccessConnectionStringNamesTheSchoolFile) {
   Touch("SCH24001.mdb");
   engine.StoreConnectionParameters({{"masterfolder", master}, {"user", ""}, {"pwd", ""}});
   engine.SetDatabaseType(ExpEngine::kAccess);
-  const QString expected = "Driver={Microsoft Access Driver (*.mdb)};Dbq=" + master + "SCH24001.mdb;SystemDB=" +
-                           master + "System.mdw;Pwd=;";
+  const QString expected = "Driver={Microsoft Access Driver (*.mdb)};Dbq=" + master +
+                           "SCH24001.mdb;SystemDB=" + master + "System.mdw;Pwd=;";
   EXPECT_EQ(engine.MakeConnectionString("1", "24").ToQString(), expected);
 }
 
@@ -242,7 +251,8 @@ TEST_F(MasterFolderTest, ConnectionStringNeedsADatabaseType) {
 
 TEST_F(MasterFolderTest, NoSourceAndNoFolderIsMissing) {
   EXPECT_FALSE(engine.DetectDatabaseType({{"user", "reader"}}));
-  EXPECT_EQ(missing, (QStringList{"dsn|dsn missing or blank.", "masterfolder|masterfolder missing or blank."}));
+  EXPECT_EQ(missing,
+            (QStringList{"dsn|dsn missing or blank.", "masterfolder|masterfolder missing or blank."}));
   EXPECT_TRUE(Logged("7|Cannot set database type because dsn and masterfolder are not set!"));
 }
 
@@ -251,6 +261,20 @@ TEST_F(MasterFolderTest, FolderWithoutSchoolFilesCannotConnect) {
   EXPECT_FALSE(engine.DetectDatabaseType({{"masterfolder", master}}));
   EXPECT_TRUE(missing.isEmpty());
   EXPECT_TRUE(Logged("7|Could not set database type since neither SQL Server or Access worked."));
+}
+
+}  // namespace
+
+namespace {
+
+// The run order's rows are all runnable: the runner calls each step's operation without
+// asking, so a row without one would end the run at that step.
+TEST(RunOrder, EveryStepHasItsOperation) {
+  for (const auto* phase : {&ExpEngine::SetupSteps(), &ExpEngine::LookupSteps(),
+                            &ExpEngine::DemographicSteps(), &ExpEngine::AttendanceSteps()}) {
+    ASSERT_FALSE(phase->empty());
+    for (const ExpEngine::Step& step : *phase) EXPECT_NE(step.run, nullptr) << step.title;
+  }
 }
 
 }  // namespace

@@ -392,6 +392,19 @@ TEST(TableFile, RecordsReachTheFileAsTheyAreWritten) {
 
 namespace {
 
+// Record lines of the "Shots" tables: as many lines as the record's number, each noted in
+// firsts with whether it was the first record written.
+PDEWriter::RecordLines ShotLines(RowWriter& writer, std::vector<bool>& firsts) {
+  return [&writer, &firsts](XTextFile& file, bool first) {
+    firsts.push_back(first);
+    for (int n = 0; n < writer.Value(0).ToInt(); ++n) {
+      file.WriteField(writer.Value(0));
+      file.WriteField(XString(static_cast<int32_t>(n)));
+      file.EndLine();
+    }
+  };
+}
+
 // A table whose records give any number of lines writes them itself; the writer still
 // opens, counts records that pass the filter and closes.
 TEST(TableFile, RecordLinesWriteAnyNumberOfLinesPerRecord) {
@@ -401,18 +414,49 @@ TEST(TableFile, RecordLinesWriteAnyNumberOfLinesPerRecord) {
   writer.rows = {{"2"}, {"0"}, {"1"}, {"3"}};
   writer.StartTable("Shots", "Shots.pef", 0);
   std::vector<bool> firsts;
-  const int32_t count = writer.WriteTable([&writer] { return writer.Value(0) != "3"; }, "",
-                                          [&](XTextFile& file, bool first) {
-                                            firsts.push_back(first);
-                                            for (int n = 0; n < writer.Value(0).ToInt(); ++n) {
-                                              file.WriteField(writer.Value(0));
-                                              file.WriteField(XString(static_cast<int32_t>(n)));
-                                              file.EndLine();
-                                            }
-                                          });
+  const int32_t count =
+      writer.WriteTable([&writer] { return writer.Value(0) != "3"; }, "", ShotLines(writer, firsts));
   EXPECT_EQ(count, 3);
   EXPECT_EQ(firsts, (std::vector<bool>{true, false, false}));
   EXPECT_EQ(folder.Read("Shots.pef"), "2\t0\r\n2\t1\r\n1\t0\r\n");
+}
+
+// A step that writes its file itself: the same lines, but none of the table writer's log
+// entries (whose line count would count records), and never into the update file.
+TEST(TableFile, OwnFileIsWrittenWithoutTheTableWritersEntries) {
+  ImportFolder folder;
+  RowWriter writer;
+  SignalRecorder recorder(writer);
+  writer.SetImportFolder(folder.spec);
+  writer.rows = {{"2"}, {"0"}, {"1"}, {"3"}};
+  writer.StartTable("Shots", "Shots.pef", 0);
+  std::vector<bool> firsts;
+  const size_t logged = recorder.log.size();
+  const int32_t count =
+      writer.WriteOwnFile([&writer] { return writer.Value(0) != "3"; }, ShotLines(writer, firsts));
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(firsts, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(folder.Read("Shots.pef"), "2\t0\r\n2\t1\r\n1\t0\r\n");
+  EXPECT_EQ(recorder.log.size(), logged);
+}
+
+TEST(TableFile, OwnFileFailureEndsTheRunWithTheFileName) {
+  ImportFolder folder;
+  RowWriter writer;
+  writer.SetImportFolder(folder.spec);
+  writer.rows = {{"ok"}, {"fails"}};
+  writer.StartTable("Shots", "Shots.pef", 0);
+  try {
+    writer.WriteOwnFile(nullptr, [&writer](XTextFile& file, bool) {
+      if (writer.current == 1) throw XException("bad date");
+      file.WriteField(writer.Value(0));
+      file.EndLine();
+    });
+    FAIL() << "no exception";
+  } catch (const XException& e) {
+    EXPECT_EQ(e.Message(), "Failed with error [bad date] while writing file: Shots.pef");
+  }
+  EXPECT_EQ(folder.Read("Shots.pef"), "ok\r\n");
 }
 
 TEST(TableFile, RecordLinesFailureEndsTheRunWithTheQuery) {

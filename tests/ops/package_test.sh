@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Packs the already-built tree with CPack's DEB generator, checks the control fields
-# and the contents, unpacks the package into a scratch root with dpkg -x and runs the
-# bridge from there.
+# Packs the already-built tree with CPack's DEB generator, checks the control fields,
+# the contents and what lintian says, unpacks the package into a scratch root with
+# dpkg -x and runs the bridge from there.
 #   package_test.sh BINARY BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build_dir=$2
@@ -58,10 +58,25 @@ while read -r library; do
     fail "$library comes from $owner, which Depends does not name"
 done < <(objdump -p "$binary" | awk '$1 == "NEEDED" { print $2 }')
 
+# Debian's own checker: no error and no warning (its informational tags, such as the
+# texts of the message lines it takes for misspellings, are left to be read).
+if command -v lintian >/dev/null 2>&1; then
+  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian: $(grep -E '^[EW]: ' "$work/lintian.log" || cat "$work/lintian.log")"
+else
+  fail "lintian is not installed (scripts/install-deps.sh installs it)"
+fi
+changelog_version=$(zcat "$work/root/usr/share/doc/ilvane-bridge/changelog.gz" 2>/dev/null | sed -n '1s/^ilvane-bridge (\([^)]*\)).*/\1/p')
+[ "$changelog_version" = "$(field Version)" ] ||
+  fail "the changelog's top entry is for '$changelog_version', the package is $(field Version)"
+cmp -s "$work/root/usr/share/doc/ilvane-bridge/copyright" "$source_dir/packaging/debian/copyright" ||
+  fail "the copyright file differs from packaging/debian/copyright"
+
 # Contents: the binary, the manual page, the README and the examples, all root's.
 contents=$(dpkg-deb --contents "$deb")
 for path in ./usr/bin/ilvane-bridge ./usr/share/man/man1/ilvane-bridge.1.gz \
   ./usr/share/doc/ilvane-bridge/README.md.gz \
+  ./usr/share/doc/ilvane-bridge/copyright ./usr/share/doc/ilvane-bridge/changelog.gz \
   ./usr/share/doc/ilvane-bridge/examples/systemd/ilvane-bridge@.service \
   ./usr/share/doc/ilvane-bridge/examples/systemd/ilvane-bridge@.timer \
   ./usr/share/doc/ilvane-bridge/examples/systemd/ilvane-district.service \

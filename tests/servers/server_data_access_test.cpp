@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "dataaccess/connection_string_builder.h"
-#include "dataaccess/database_type.h"
 #include "dataaccess/odbc_data_access.h"
+#include "dataaccess/query/connection_string_builder.h"
+#include "dataaccess/query/database_type.h"
 #include "foundation/x_date.h"
 #include "foundation/x_date_time.h"
 #include "log/log_sink.h"

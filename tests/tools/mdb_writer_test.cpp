@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dataaccess/odbc_value_reader.h"
+#include "dataaccess/recordset/odbc_value.h"
 #include "support/bridge_process.h"
 #include "support/ilvane_db.h"
 
@@ -79,9 +79,8 @@ QStringList SqliteTables() {
 
 double DayNumber(const QString& stamp) {
   const QString full = stamp.size() == 10 ? stamp + " 00:00:00" : stamp;
-  return OdbcValueReader::AutomationDate(full.mid(0, 4).toInt(), full.mid(5, 2).toInt(),
-                                         full.mid(8, 2).toInt(), full.mid(11, 2).toInt(),
-                                         full.mid(14, 2).toInt(), full.mid(17, 2).toInt());
+  return OdbcValue::AutomationDate(full.mid(0, 4).toInt(), full.mid(5, 2).toInt(), full.mid(8, 2).toInt(),
+                                   full.mid(11, 2).toInt(), full.mid(14, 2).toInt(), full.mid(17, 2).toInt());
 }
 
 bool Close(double a, double b) {

@@ -8,7 +8,8 @@
 // "StudentMedImmun.pef": the SIS keeps a student's immunizations as one wide IMM row with
 // a date column for every dose, exemption and examination. Each filled date becomes a
 // line of its own, with the fixed code and label of its column. The importer reads this
-// file with every value in double quotes, so the step writes its lines itself.
+// file with every value in double quotes, so the step writes the file itself rather than
+// through the table writer, whose log entries and line count speak of one line per row.
 
 namespace {
 

@@ -42,7 +42,7 @@ void ExpEngine::ExportLinkedStudentTable(
   AddLeaveDateWindow(StepField("STU", "LD"));
   RecordFilter filter = LinkedStudentFilter(StepField(step.table, link.field), link.byNumber);
   if (lines) {
-    WriteTable(std::move(filter), XString(), lines);
+    WriteOwnFile(std::move(filter), lines);
   } else {
     WriteTable(std::move(filter), XString());
   }

@@ -1,5 +1,17 @@
 #include "engine/exp_engine.h"
 
+namespace {
+// LOC.SC holds the school as a number, and every query compares it with the school id as
+// a number (SC = 002 finds school 2). The rows read here must be matched the same way, or
+// "--school=002" would export the school's students without its A/B days. A field that
+// is empty or not a number matches no school, as NULL or text matches none in SQL.
+bool SameSchoolNumber(XString field, const XString& school) {
+  field.Trim();
+  if (field.IsEmpty() || !field.IsDecimalNumber() || school.IsEmpty()) return false;
+  return field.ToDouble() == school.ToDouble();
+}
+}  // namespace
+
 // Set-up steps that compute run values from the school's calendar and location: the
 // first and last school day, and whether the school runs on A/B days.
 
@@ -42,7 +54,7 @@ bool ExpEngine::CheckABDays() {
     if (OpenTable(true)) {
       for (bool more = GetFirstRecord(); more; more = GetNextRecord()) {
         // Other schools' rows say nothing about this one.
-        if (FieldText(school) != m_SchoolId) continue;
+        if (!SameSchoolNumber(FieldText(school), m_SchoolId)) continue;
         const XString text = FieldText(flag);
         if (text.CompareNoCase("Y") == 0 || text == "1") abDays = true;
       }

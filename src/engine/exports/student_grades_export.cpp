@@ -22,12 +22,12 @@ void ExpEngine::LoadGradingPeriodLabels() {
   AddSchoolCondition(grp);
   if (OpenTable(true) && GetFirstRecord()) {
     for (int32_t i = 0; i < 12; ++i) {
-      // The two parts are joined as stored ("Q1" and " Prog" give "Q1 Prog"). The label
-      // becomes a title on one line of the import index, and a period the school has not
-      // named keeps its column name, since a title may not be empty.
+      // The two parts are joined as stored ("Q1" and " Prog" give "Q1 Prog"), spaces
+      // included. The label becomes a title on one line of the import index, so a tab or
+      // line break becomes a space; a period the school has not named keeps its column
+      // name, since a title may not be empty.
       XString label = GetString(names[i]) + GetString(suffixes[i]);
       for (const char c : {'\t', '\r', '\n'}) label.ReplaceChar(c, ' ');
-      label.Trim();
       if (!label.IsEmpty()) m_GradingPeriodLabels[i] = label;
     }
   }

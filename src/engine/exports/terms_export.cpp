@@ -14,7 +14,8 @@ void ExpEngine::ExportTerms() {
     AddColumns({{"TRM", trm}},
                {
                    Column("TermKey", "TM", &ExpEngine::RuleTermKey).Required(),
-                   Column("TermName", "TM", &ExpEngine::RuleTermName).Required(),
+                   // The name has no field of its own: it is worked out from the key.
+                   Computed("TermName", &ExpEngine::RuleTermName).With("TM"),
                    Column("TermStartDate", "D1", &ExpEngine::RuleTermStartDate).With("TM").Required(),
                    Column("TermEndDate", "D2", &ExpEngine::RuleTermEndDate).With("TM").Required(),
                });
@@ -34,7 +35,7 @@ XString ExpEngine::RuleTermKey(const BoundColumn& column) {
 }
 
 XString ExpEngine::RuleTermName(const BoundColumn& column) {
-  const XString key = GetSingleLineString(column.field);
+  const XString key = GetSingleLineString(column.partner);
   if (key.CompareNoCase("Y") == 0) return XString("Year");
   if (key.CompareNoCase("F") == 0) return XString("Fall");
   if (key.CompareNoCase("S") == 0) return XString("Spring");
