@@ -89,8 +89,11 @@ TEST_F(LocaleRun, CommaDecimalLocaleChangesNoFile) {
   ASSERT_EQ(gotNames, names);
   // The table files, the update file, the settings, the cache and the log at least.
   EXPECT_GE(names.size(), 10u);
-  for (const auto& [name, bytes] : want)
+  for (const auto& [name, bytes] : want) {
+    // The folder's lock file names the process that held it, different in every run.
+    if (name.endsWith("ilvane-bridge.lock")) continue;
     EXPECT_TRUE(got.at(name) == bytes) << name.toStdString() << " differs";
+  }
   EXPECT_EQ(comma.out.toStdString(), c.out.toStdString());
   EXPECT_EQ(comma.err.toStdString(), c.err.toStdString());
 }
