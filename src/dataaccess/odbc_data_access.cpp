@@ -186,6 +186,9 @@ int32_t ODBCDataAccess::RunQuery(const XString& sql) {
     if (error.Find("ORA-03135") != XString::npos || error.Find("ORA-03113") != XString::npos)
       return kConnectionLost;
     if (error.Find("ORA-12170") != XString::npos) return kConnectTimedOut;
+    // The statement itself is only in the encoded level-9 entry above; the reason the
+    // driver gave is for whoever reads the log.
+    Log(3, "Query failed: " + e.Summary(), "ODBCDataAccess::RunQuery");
     throw XException("While executing query: " + FormatComError(e));
   } catch (const XException& e) {
     throw XException("While executing query: " + e.Message());

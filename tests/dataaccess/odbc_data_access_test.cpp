@@ -288,6 +288,8 @@ TEST_F(DataAccess, FailingQueryThrowsTheDriverText) {
               "Source = SQLExecDirect, Description = [SQLite]no such table: NOSUCH (1)");
   }
   EXPECT_TRUE(access_->Has(9, "SELECT * FROM NOSUCH"));
+  EXPECT_TRUE(
+      access_->Has(3, "Query failed: SQLSTATE HY000, native error 1: [SQLite]no such table: NOSUCH (1)"));
 }
 
 TEST_F(DataAccess, ReadOnlyConnectionRefusesWrites) {
