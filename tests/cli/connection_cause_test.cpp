@@ -166,3 +166,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The master folder holds school files, so the detection succeeds, but not the run's
+// school: the run says which file it looked for, where, and why it stopped.
+TEST(ConnectionCauseRun, SchoolFileMissingFromTheMasterFolder) {
+  const IlvaneDb& db = IlvaneDb::get(MdbOptions());
+  QTemporaryDir work;
+  BridgeRunOptions options;
+  options.fakeTime = kToday;
+  const BridgeRun run = runBridge({"run", "--school=5", "--masterfolder=" + db.masterFolder(),
+                                   "--securityfile=" + db.masterFolder() + "System.mdw", "--user=admin",
+                                   "--pwd=" + MdbOptions().mdbPassword, "--path=" + work.path() + "/import/",
+                                   "--logpath=" + work.path() + "/logs"},
+                                  options);
+  EXPECT_EQ(run.exitCode, 1);
+  const QString looked = "No school file SCH26005.mdb in master folder " + db.masterFolder();
+  const QString failed = "Could not connect: no Access school file was found";
+  QStringList errors;
+  for (const QString& line : run.outLines()) {
+    if (line.startsWith("log\tError        \t")) errors << line.section('\t', 4);
+  }
+  ASSERT_GE(errors.size(), 2) << run.out.toStdString();
+  EXPECT_EQ(errors.mid(0, 2), (QStringList{looked, failed})) << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains("Set Database Type : M$ Access"));
+  const QStringList logs = QDir(work.path() + "/logs").entryList({"Ilvane-*.log"}, QDir::Files);
+  ASSERT_EQ(logs.size(), 1);
+  const QString log = QString::fromUtf8(readFileBytes(work.path() + "/logs/" + logs.first()));
+  EXPECT_TRUE(log.contains("Error         : " + looked)) << log.toStdString();
+  EXPECT_TRUE(log.contains("Error         ODBCDataAccess::Connect: " + failed));
+  EXPECT_FALSE(log.contains(MdbOptions().mdbPassword));
+}
+
+}  // namespace
