@@ -81,6 +81,7 @@ int AppBase::commandTest(const QString& group, QString& message) {
   if (result != 0) {
     message = QStringLiteral("Parameter not valid.");
     emit writeTest(QStringLiteral("fail"), group, message);
+    tellMissing(QStringLiteral("test"), group);
   } else {
     try {
       result = testGroup(group, message);

@@ -58,6 +58,16 @@ class AppBase : public QObject {
   virtual int checkRequiredValues(const QStringList& keys);
   //! 0 for an empty key or a non-empty value; otherwise queues one missing line and answers 1.
   virtual int checkRequiredValue(const QString& key);
+  //! For a person reading standard error: what the failed check of `name` lacks, as one
+  //! sentence that no front end takes for a message line (it starts with the program's
+  //! name, not a kind word). Walks the prerequisites and alternatives as checkRequirements
+  //! does, without emitting anything; among the incomplete alternatives of the first name
+  //! that fails it names those that lack the fewest values, each key as its option
+  //! ("--securityfile (Security File)"). Empty when nothing is missing.
+  //! Example: "ilvane-bridge: run: the connection settings lack --securityfile (Security File)."
+  QString missingSentence(const QString& command, const QString& name) const;
+  //! Writes missingSentence(command, name) on standard error, when not empty.
+  void tellMissing(const QString& command, const QString& name) const;
 
   // --- values ---------------------------------------------------------------------
   //! The value of key; the empty text when missing (the entry is created, as the map does).
@@ -215,6 +225,10 @@ class AppBase : public QObject {
   QStringList optionNames_;
 
  private:
+  //! The first name, prerequisites first, none of whose alternatives is complete, with the
+  //! empty keys of each alternative; an empty name when the check passes.
+  QString firstUnmet(const QString& name, QList<QStringList>* lacking) const;
+
   std::vector<std::unique_ptr<AppParam>> paramStore_;
   QMap<QString, QList<AppParam*>> groups_;
   QMap<QString, AppParam*> params_;

@@ -42,6 +42,7 @@ int AppBase::commandParams(QString& message) {
     if (group.isEmpty()) continue;
     if (const int code = checkRequirements(group); code != 0) {
       emptyProgressPair();
+      tellMissing(QStringLiteral("params"), group);
       message = QStringLiteral("Requirements for group were not met, ie missing/incorrect parameters.");
       return code;
     }

@@ -253,6 +253,7 @@ int SISConfig::processCommandLine(int argc, const char* const* argv) {
 
   if (const int r = checkRequirements(command); r != 0) {
     emptyProgressPair();
+    tellMissing(command, command);
     return finishCommand(r, QString(), QString());
   }
   // Before anything is written into the folder: the finished markers, BridgeStatus.tmp,

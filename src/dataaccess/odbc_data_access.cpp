@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "dataaccess/formatters/ado_data_type.h"
+#include "dataaccess/odbc/odbc_connect_target.h"
+#include "dataaccess/query/access_file_target.h"
 #include "dataaccess/query/connection_string_builder.h"
 #include "dataaccess/query/database_type.h"
 #include "dataaccess/query/sql_builder.h"
@@ -112,6 +114,11 @@ void ODBCDataAccess::Connect(const XString& connectionString) {
   try {
     m_Connection->Open(connectionString);
   } catch (const OdbcException& e) {
+    // Callers often turn a failed connect into an outcome of their own (detection falls
+    // back to the master folder, a test answers "Connection Failed."). The driver's reason
+    // is only known here, and it is what tells a typo in odbc.ini from a missing driver
+    // package or a wrong password.
+    Log(3, ConnectFailure(connectionString, e), "ODBCDataAccess::Connect");
     throw XException(FormatComError(e));
   }
   Log(8, "Connected to data source.");
@@ -179,6 +186,9 @@ int32_t ODBCDataAccess::RunQuery(const XString& sql) {
     if (error.Find("ORA-03135") != XString::npos || error.Find("ORA-03113") != XString::npos)
       return kConnectionLost;
     if (error.Find("ORA-12170") != XString::npos) return kConnectTimedOut;
+    // The statement itself is only in the encoded level-9 entry above; the reason the
+    // driver gave is for whoever reads the log.
+    Log(3, "Query failed: " + e.Summary(), "ODBCDataAccess::RunQuery");
     throw XException("While executing query: " + FormatComError(e));
   } catch (const XException& e) {
     throw XException("While executing query: " + e.Message());
@@ -331,6 +341,21 @@ XString ODBCDataAccess::FormatComError(const OdbcException& error) {
   const XString text = OdbcException::Format(error.Call(), error.Records());
   Log(8, text);
   return text;
+}
+
+XString ODBCDataAccess::ConnectFailure(const XString& connectionString, const OdbcException& error) {
+  XString target("the data source");
+  if (const std::optional<AccessFileTarget> file = AccessFileTarget::Parse(connectionString)) {
+    // An empty Dbq is what the engine writes when the master folder holds no school
+    // file; the reader's "could not find file ''" would add nothing to that.
+    if (file->file.IsEmpty()) return XString("Could not connect: no Access school file was found");
+    target = XString("Access file '") + file->file + "'";
+  } else {
+    const OdbcConnectTarget odbc = OdbcConnectTarget::Parse(connectionString);
+    if (odbc.GetMethod() == OdbcConnectTarget::Method::SqlConnect)
+      target = XString("data source '") + odbc.DataSource() + "'";
+  }
+  return XString("Could not connect to ") + target + ": " + error.Summary();
 }
 
 void ODBCDataAccess::FieldError(const XString& errorText, int32_t status) {

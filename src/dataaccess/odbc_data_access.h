@@ -111,7 +111,8 @@ class ODBCDataAccess : public DataAccessBase, public SchemaProbe {
   // ---- Connection -----------------------------------------------------------
   //! Opens connectionString read-only (closing an open connection first): an Access file
   //! string with the Access file reader, any other through ODBC. Throws XException with
-  //! the FormatComError text when the connect fails.
+  //! the FormatComError text when the connect fails, after logging the driver's reason
+  //! at level 3 (see ConnectFailure).
   void Connect(const XString& connectionString);
   //! Closes the connection. Throws XException with the FormatComError text on failure.
   void Disconnect();
@@ -198,6 +199,11 @@ class ODBCDataAccess : public DataAccessBase, public SchemaProbe {
   // ---- Errors ---------------------------------------------------------------
   //! The error text of a failed ODBC call (see OdbcException::Format), logged at level 8.
   XString FormatComError(const OdbcException& error);
+  //! The level-3 entry of a failed connect: "Could not connect to " + what the string
+  //! names ("data source 'X'", "Access file 'F'", else "the data source") + ": " +
+  //! error.Summary(); for an Access string without a file (Dbq empty) "Could not
+  //! connect: no Access school file was found".
+  static XString ConnectFailure(const XString& connectionString, const OdbcException& error);
   //! Throws XException(errorText + " Field Status: " + the description of status).
   [[noreturn]] void FieldError(const XString& errorText, int32_t status);
 

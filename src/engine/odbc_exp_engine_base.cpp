@@ -1,5 +1,11 @@
 #include "engine/odbc_exp_engine_base.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "dataaccess/query/connection_string_builder.h"
 #include "dataaccess/query/database_type.h"
 #include "engine/mdb_file_name.h"
@@ -10,6 +16,15 @@
 namespace {
 XString Value(const QMap<QString, QString>& values, const char* key) {
   return XString::FromQString(values.value(QString::fromLatin1(key)));
+}
+
+// Why a folder cannot be listed, as the system words it; empty when it can.
+XString FolderProblem(const XString& path) {
+  struct stat info {};
+  if (stat(path.CStr(), &info) != 0) return XString(std::strerror(errno));
+  if (!S_ISDIR(info.st_mode)) return XString(std::strerror(ENOTDIR));
+  if (access(path.CStr(), R_OK | X_OK) != 0) return XString(std::strerror(errno));
+  return XString();
 }
 }  // namespace
 
@@ -70,6 +85,9 @@ bool ODBCExpEngineBase::DetectDatabaseType(const QMap<QString, QString>& values)
   }
   try {
     SetDatabaseType(kAccess);
+    // Without a master folder there is no school file to open; the data source's failure
+    // logged above is the whole reason, and an Access attempt would only add a misleading one.
+    if (Value(values, "masterfolder").IsEmpty()) throw XException("No master folder given.");
     Connect(MakeConnectionString(XString(), XString()));
     Log(7, "Set Database Type : M$ Access");
     return true;
@@ -105,6 +123,12 @@ XFileSpec ODBCExpEngineBase::FindSchoolFile(const XFileSpec& folder, const XStri
   for (bool more = files.First(file); more; more = files.Next(file)) {
     if (!file.IsFolder() && MdbFileName::IsSchoolFile(file.Name())) return file;
   }
+  // The connection that follows fails on an empty file name, which says nothing about
+  // the folder; a wrong path, missing rights and a folder without the school's file each
+  // need another remedy.
+  const XString problem = FolderProblem(folder.Path());
+  Log(3, XString("No school file ") + filter + " in master folder " + folder.Path() +
+             (problem.IsEmpty() ? XString() : XString(": ") + problem));
   return XFileSpec();
 }
 

@@ -160,6 +160,12 @@ bool LogManager::setupLogFile() {
     log(7, QStringLiteral("Log file ") + path + QStringLiteral(" setup."), QLatin1String(kSetupMethod));
     return true;
   }
+  // A missing folder, missing rights and a full disk each want another remedy; the
+  // system's words tell them apart.
+  log(3,
+      QStringLiteral("Log file ") + path + QStringLiteral(": ") +
+          (plainName ? logFile_->errorString() : QStringLiteral("the name would leave the log folder")),
+      QLatin1String(kSetupMethod));
   log(3, QStringLiteral("Log file ") + path + QStringLiteral(" cannot be opened."),
       QLatin1String(kSetupMethod));
   return false;

@@ -136,6 +136,76 @@ const RequirementCase kRequirementCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, RequirementCases, ::testing::ValuesIn(kRequirementCases),
                          [](const ::testing::TestParamInfo<RequirementCase>& p) { return p.param.id; });
 
+struct MissingSentenceCase {
+  const char* id;
+  const char* command;
+  const char* name;
+  std::map<QString, QString> values;
+  const char* sentence;  // "" when nothing is missing
+};
+void PrintTo(const MissingSentenceCase& c, std::ostream* os) {
+  *os << c.id;
+}
+
+class MissingSentenceCases : public ::testing::TestWithParam<MissingSentenceCase> {};
+
+TEST_P(MissingSentenceCases, NamesTheOptionsOfTheNearestAlternative) {
+  const MissingSentenceCase& c = GetParam();
+  BridgeBase bridge;
+  for (const auto& [key, value] : c.values) bridge.values.insert(key, value);
+  SignalRecorder recorder(&bridge);
+  EXPECT_EQ(bridge.missingSentence(c.command, c.name).toStdString(), c.sentence);
+  // Telling a person queues nothing for the front end.
+  EXPECT_TRUE(recorder.lines().isEmpty());
+}
+
+const MissingSentenceCase kMissingSentenceCases[] = {
+    {"complete",
+     "run",
+     "run",
+     {{"dsn", "D"}, {"user", "U"}, {"pwd", "P"}, {"school", "1"}, {"path", "/p/"}},
+     ""},
+    {"files_without_security_file",
+     "run",
+     "run",
+     {{"masterfolder", "/m/"}, {"user", "U"}, {"pwd", "P"}, {"school", "1"}, {"path", "/p/"}},
+     "ilvane-bridge: run: the connection settings lack --securityfile (Security File)."},
+    {"files_with_empty_password",
+     "run",
+     "run",
+     {{"masterfolder", "/m/"}, {"securityfile", "/s.mdw"}, {"user", "U"}, {"pwd", ""}, {"path", "/p/"}},
+     "ilvane-bridge: run: the connection settings lack --pwd (Password), or --pwdencode (Password)."},
+    {"nothing_given",
+     "test",
+     "connection",
+     {},
+     "ilvane-bridge: test: the connection settings lack --dsn (DSN), --user (Username) and --pwd (Password), "
+     "or --dsn (DSN), --user (Username) and --pwdencode (Password)."},
+    {"school_missing",
+     "run",
+     "run",
+     {{"dsn", "D"}, {"user", "U"}, {"pwd", "P"}, {"path", "/p/"}},
+     "ilvane-bridge: run: the school settings lack --school (School Number)."},
+    {"school_test_without_connection",
+     "test",
+     "school",
+     {{"school", "1"}, {"dsn", "D"}, {"pwd", "P"}},
+     "ilvane-bridge: test: the connection settings lack --user (Username)."},
+    {"run_without_path",
+     "run",
+     "run",
+     {{"dsn", "D"}, {"user", "U"}, {"pwd", "P"}, {"school", "1"}},
+     "ilvane-bridge: run: the command lacks --path (PDE Folder)."},
+    {"params_neither",
+     "params",
+     "params",
+     {},
+     "ilvane-bridge: params: the command lacks --group (Group), or --paramkey (Param Key)."},
+    {"name_without_requirements", "version", "version", {}, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Table, MissingSentenceCases, ::testing::ValuesIn(kMissingSentenceCases),
+                         [](const ::testing::TestParamInfo<MissingSentenceCase>& p) { return p.param.id; });
+
 TEST(ParameterRegistry, CheckRequiredValueNamesTheRecordOrTheKey) {
   BridgeBase bridge;
   SignalRecorder recorder(&bridge);

@@ -166,7 +166,11 @@ TEST_F(BridgeCli, ParamsFileKeyListsItsExtension) {
 
 TEST_F(BridgeCli, MissingLinesStayQueuedUnlessAWarningFollows) {
   const BridgeRun quiet = run({"params", "--paramkey=school"});
-  EXPECT_EQ(quiet.err, "");
+  // No missing line reaches the front end; a person reads what the list lacks.
+  EXPECT_EQ(
+      quiet.errLines(),
+      QStringList{"ilvane-bridge: params: the connection settings lack --dsn (DSN), --user (Username) and "
+                  "--pwd (Password), or --dsn (DSN), --user (Username) and --pwdencode (Password)."});
   const BridgeRun loud = run({"params", "--paramkey=year", "--dsn=D", "--user=U", "--pwd=Secret9"});
   EXPECT_EQ(loud.exitCode, 1);
   // The first alternative of params (a group) did not pass either; its line was queued too.
@@ -174,6 +178,60 @@ TEST_F(BridgeCli, MissingLinesStayQueuedUnlessAWarningFollows) {
                                           "missing\tschool\tSchool Number missing or blank."}));
   EXPECT_EQ(messages(loud), QStringList{"warning\tparams\tRequired params missing."} + kPair);
 }
+
+struct MissingTellCase {
+  const char* name;
+  QStringList args;
+  QStringList messages;  // message lines on standard output
+  const char* sentence;  // the one line on standard error
+};
+void PrintTo(const MissingTellCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MissingTell : public BridgeCli, public ::testing::WithParamInterface<MissingTellCase> {};
+
+// A command that stops on a missing value tells a person which option to give, on
+// standard error, while the front end's lines stay as they were: the missing lines
+// queued, the progress pair, result 1.
+TEST_P(MissingTell, NamesTheOptionToGive) {
+  const MissingTellCase& c = GetParam();
+  QStringList args = c.args;
+  args.replaceInStrings("<out>", dir("out"));
+  const BridgeRun r = run(args);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(messages(r), c.messages);
+  EXPECT_EQ(r.errLines(), QStringList{c.sentence});
+  EXPECT_FALSE(r.out.contains("Secret9") || r.err.contains("Secret9"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingTell,
+    ::testing::Values(
+        MissingTellCase{
+            "RunWithoutSecurityFile",
+            {"run", "--masterfolder=<out>/m/", "--user=U", "--pwd=Secret9", "--school=1", "--path=<out>"},
+            kPair,
+            "ilvane-bridge: run: the connection settings lack --securityfile (Security File)."},
+        MissingTellCase{"RunWithEmptyPassword",
+                        {"run", "--masterfolder=<out>/m/", "--securityfile=<out>/s.mdw", "--user=U",
+                         "--pwd=", "--school=1", "--path=<out>"},
+                        kPair,
+                        "ilvane-bridge: run: the connection settings lack --pwd (Password), or --pwdencode "
+                        "(Password)."},
+        MissingTellCase{"RunWithoutSchool",
+                        {"run", "--dsn=D", "--user=U", "--pwd=Secret9", "--path=<out>"},
+                        kPair,
+                        "ilvane-bridge: run: the school settings lack --school (School Number)."},
+        MissingTellCase{"RunWithoutPath",
+                        {"run", "--dsn=D", "--user=U", "--pwd=Secret9", "--school=1"},
+                        kPair,
+                        "ilvane-bridge: run: the command lacks --path (PDE Folder)."},
+        MissingTellCase{"ConnectionTestWithoutUser",
+                        {"test", "--group=connection", "--dsn=D", "--pwd=Secret9"},
+                        {"start_progress\t0", "test\tconnection\tfail\tParameter not valid.", "end_progress"},
+                        "ilvane-bridge: test: the connection settings lack --user (Username)."}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BridgeCli, VersionWritesTheStatusFileAndMarker) {
   // A trailing quote in a folder value stands for the closing separator.

@@ -12,6 +12,7 @@
 
 #include "dataaccess/query/connection_string_builder.h"
 #include "dataaccess/query/database_type.h"
+#include "dataaccess/recordset/odbc_exception.h"
 #include "dataaccess_test_support.h"
 #include "foundation/x_exception.h"
 
@@ -86,7 +87,72 @@ TEST_F(DataAccess, UnknownDataSourceFailsWithTheDriverManagerText) {
     EXPECT_TRUE(access_->Has(8, e.Message().ToStd()));
   }
   EXPECT_FALSE(access_->IsConnected());
+  // The caller only sees an outcome; the reason is logged where it is known (the text
+  // after the "; " of the name is the catalogue, not part of the data source).
+  EXPECT_TRUE(access_->Has(
+      3, "Could not connect to data source 'no_such_source': SQLSTATE IM002, native error 0: " + dm));
 }
+
+struct ConnectFailureCase {
+  const char* name;
+  const char* connection;  // "" for the provider form of IlvaneSQL
+  std::vector<OdbcDiagRecord> records;
+  const char* expected;
+};
+
+class ConnectFailures : public testing::TestWithParam<ConnectFailureCase> {};
+
+TEST_P(ConnectFailures, NameTheTargetAndEveryRecordOnOneLine) {
+  const ConnectFailureCase& c = GetParam();
+  dataaccess_test::RecordingSink sink;
+  const XString connection =
+      *c.connection ? XString(c.connection)
+                    : ConnectionStringBuilder::Build(DatabaseType::kMSSQL, "IlvaneSQL", XString("reader"),
+                                                     XString("s3cret"), "", sink);
+  const OdbcException error(XString("SQLConnect"), c.records);
+  EXPECT_EQ(ODBCDataAccess::ConnectFailure(connection, error).ToStd(), c.expected);
+}
+
+const ConnectFailureCase kConnectFailures[] = {
+    {"UnknownDataSource",
+     "",
+     {{"IM002", 0, "[unixODBC][Driver Manager]Data source name not found and no default driver specified"}},
+     "Could not connect to data source 'IlvaneSQL': SQLSTATE IM002, native error 0: [unixODBC][Driver "
+     "Manager]Data source name not found and no default driver specified"},
+    {"MissingDriverLibrary",
+     "",
+     {{"01000", 0, "[unixODBC][Driver Manager]Can't open lib 'libnone.so' : file not found"},
+      {"IM003", 0, "[unixODBC][Driver Manager]Specified driver could not be loaded"}},
+     "Could not connect to data source 'IlvaneSQL': SQLSTATE 01000, native error 0: [unixODBC][Driver "
+     "Manager]Can't open lib 'libnone.so' : file not found / SQLSTATE IM003, native error 0: "
+     "[unixODBC][Driver Manager]Specified driver could not be loaded"},
+    {"TabsAndLineEndsBecomeSpaces",
+     "",
+     {{"28000", 1045, "FATAL:\tpassword authentication failed\r\n"}},
+     "Could not connect to data source 'IlvaneSQL': SQLSTATE 28000, native error 1045: FATAL: password "
+     "authentication failed"},
+    {"NoRecords",
+     "",
+     {},
+     "Could not connect to data source 'IlvaneSQL': SQLSTATE HY000: no diagnostic "
+     "information from the driver"},
+    {"AccessFile",
+     "Driver={Microsoft Access Driver (*.mdb)};Dbq=/sis/SCH24001.mdb;SystemDB=/sis/System.mdw;Pwd=x;",
+     {{"28000", 0, "[Access file] Not a valid password."}},
+     "Could not connect to Access file '/sis/SCH24001.mdb': SQLSTATE 28000, native error 0: [Access file] "
+     "Not a valid password."},
+    {"AccessWithoutSchoolFile",
+     "Driver={Microsoft Access Driver (*.mdb)};Dbq=;SystemDB=;Pwd=;",
+     {{"HY024", 0, "[Access file] Could not find file '' (No such file or directory)."}},
+     "Could not connect: no Access school file was found"},
+    {"DriverString",
+     "DSN=IlvaneSQL;UID=reader",
+     {{"08001", 0, "could not connect to server"}},
+     "Could not connect to the data source: SQLSTATE 08001, native error 0: could not connect to server"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConnectFailures, testing::ValuesIn(kConnectFailures),
+                         [](const testing::TestParamInfo<ConnectFailureCase>& p) { return p.param.name; });
 
 TEST_F(DataAccess, PasswordCannotAddAttributesToTheDriverString) {
   const std::string target = TestSource::Get().Folder() + "/injected.db";
@@ -222,6 +288,8 @@ TEST_F(DataAccess, FailingQueryThrowsTheDriverText) {
               "Source = SQLExecDirect, Description = [SQLite]no such table: NOSUCH (1)");
   }
   EXPECT_TRUE(access_->Has(9, "SELECT * FROM NOSUCH"));
+  EXPECT_TRUE(
+      access_->Has(3, "Query failed: SQLSTATE HY000, native error 1: [SQLite]no such table: NOSUCH (1)"));
 }
 
 TEST_F(DataAccess, ReadOnlyConnectionRefusesWrites) {

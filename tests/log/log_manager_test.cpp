@@ -204,7 +204,11 @@ TEST_F(LogManagerTest, BaseNameCannotLeaveTheFolder) {
   EXPECT_FALSE(manager.setBaseName(QStringLiteral("../escape")));
   capture.Finish();
   EXPECT_EQ(manager.logFilePath(), QString());
-  EXPECT_TRUE(capture.out.endsWith("/logs/../escape-2024-03-05.log cannot be opened.\n"));
+  EXPECT_TRUE(
+      capture.out.endsWith("/logs/../escape-2024-03-05.log: the name would leave the log folder\n"
+                           "log\tError        \t14:07:09\tLogManager::setupLogFile\tLog file " +
+                           folder().toUtf8() + "/logs/../escape-2024-03-05.log cannot be opened.\n"))
+      << capture.out.toStdString();
   EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList());
   EXPECT_EQ(QDir(folder() + QStringLiteral("/logs")).entryList(QDir::Files), QStringList());
 }
@@ -364,6 +368,7 @@ TEST_F(LogManagerTest, InstanceIsMadeOnceAndWritesBanners) {
 struct BadFolderCase {
   const char* name;
   const char* folderBelowTemp;
+  const char* reason;  // the system's words for the failed open
 };
 void PrintTo(const BadFolderCase& c, std::ostream* os) { *os << c.name; }
 
@@ -384,6 +389,8 @@ TEST_P(UnwritableFolderTest, ReportsFailureAndKeepsTheConsole) {
   EXPECT_EQ(manager.logFilePath(), QString());
   EXPECT_EQ(QString::fromUtf8(capture.out),
             QStringLiteral("log\tError        \t14:07:09\tLogManager::setupLogFile\tLog file ") + bad +
+                QStringLiteral("/Bridge-2024-03-05.log: ") + QLatin1String(GetParam().reason) +
+                QStringLiteral("\nlog\tError        \t14:07:09\tLogManager::setupLogFile\tLog file ") + bad +
                 QStringLiteral("/Bridge-2024-03-05.log cannot be opened.\n"
                                "log\tWarning      \t14:07:09\t\tstill here\n"
                                "log\tInformational\t14:07:09\t\tX started.\n"));
@@ -395,9 +402,9 @@ TEST_P(UnwritableFolderTest, ReportsFailureAndKeepsTheConsole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, UnwritableFolderTest,
-                         ::testing::Values(BadFolderCase{"BelowAFile", "/plainfile/logs"},
-                                           BadFolderCase{"IsAFile", "/plainfile"},
-                                           BadFolderCase{"LogNameIsAFolder", "/taken"}),
+                         ::testing::Values(BadFolderCase{"BelowAFile", "/plainfile/logs", "Not a directory"},
+                                           BadFolderCase{"IsAFile", "/plainfile", "Not a directory"},
+                                           BadFolderCase{"LogNameIsAFolder", "/taken", "Is a directory"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -61,6 +61,16 @@ TEST_P(ServerLists, WrongPasswordIsRefusedByTheServer) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.outLines().contains("test\tconnection\tfail\tConnection Failed.")) << run.out.toStdString();
   EXPECT_FALSE(run.out.contains(school_->db().password()));
+  // The server's own words reach the console's log lines, ahead of the outcome.
+  const QString cause =
+      "\tODBCDataAccess::Connect\tCould not connect to data source '" + school_->db().dsn() + "': SQLSTATE ";
+  const QStringList errors = Starting(run.outLines(), "log\tError        \t");
+  ASSERT_EQ(errors.size(), 1) << run.out.toStdString();
+  EXPECT_TRUE(errors.first().contains(cause)) << errors.first().toStdString();
+  EXPECT_TRUE(errors.first().contains(GetParam() == Engine::Postgres ? "password authentication failed"
+                                                                     : "Access denied for user"))
+      << errors.first().toStdString();
+  EXPECT_LT(run.out.indexOf(cause), run.out.indexOf("Could not set database type since neither"));
 }
 
 TEST_P(ServerLists, SchoolTestAsOverTheSQLiteCopy) {

@@ -39,6 +39,22 @@ XString OdbcException::Format(const XString& call, const std::vector<OdbcDiagRec
   return text;
 }
 
+XString OdbcException::Summary() const {
+  if (records_.empty()) return XString("SQLSTATE HY000: no diagnostic information from the driver");
+  XString text;
+  for (const OdbcDiagRecord& record : records_) {
+    if (!text.IsEmpty()) text += " / ";
+    XString message = record.message;
+    message.TrimRight(" \t\r\n");
+    text += Capped(XString::Printf("SQLSTATE %s, native error %d: %s", record.sqlState.CStr(),
+                                   static_cast<int>(record.nativeError), message.CStr()));
+  }
+  // Drivers end their messages with line breaks and some put tabs inside; either would
+  // split the console's log line.
+  for (char c : {'\t', '\r', '\n'}) text.ReplaceChar(c, ' ');
+  return text;
+}
+
 std::vector<OdbcDiagRecord> OdbcException::ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
   std::vector<OdbcDiagRecord> records;
   if (handle == SQL_NULL_HANDLE) return records;

@@ -34,6 +34,12 @@ class OdbcException : public XException {
   //! Source = <call>, Description = <driver text>". Each piece is cut at 1000 characters.
   static XString Format(const XString& call, const std::vector<OdbcDiagRecord>& records);
 
+  //! The records on one line, for a log entry: "SQLSTATE <state>, native error <n>:
+  //! <message>" per record, joined by " / "; "SQLSTATE HY000: no diagnostic information
+  //! from the driver" without records. Tabs and line ends become spaces (a log line is
+  //! one tab-separated line on the console); each record is cut at 1000 characters.
+  XString Summary() const;
+
   //! Reads every diagnostic record of the handle (none for a null handle).
   static std::vector<OdbcDiagRecord> ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle);
 

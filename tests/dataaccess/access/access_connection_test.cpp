@@ -297,20 +297,23 @@ TEST_F(AccessLayer, RefusesWhatIsNotAnAccessFile) {
   const QString missing = dir.path() + "/SCH26009.mdb";
   EXPECT_EQ(ErrorOf(FileString(missing)),
             "Error number: 0\t[Access file] Could not find file '" + missing.toStdString() +
-                "'.\r\nCOM Error Code = HY024, Code Meaning = [Access file] Could not "
-                "find file '" +
+                "' (No such file or directory).\r\nCOM Error Code = HY024, Code Meaning = [Access "
+                "file] Could not find file '" +
                 missing.toStdString() +
-                "'.\r\nSource = SQLDriverConnect, Description = "
+                "' (No such file or directory).\r\nSource = SQLDriverConnect, Description = "
                 "[Access file] Could not find file '" +
-                missing.toStdString() + "'.");
+                missing.toStdString() + "' (No such file or directory).");
   EXPECT_FALSE(access_.IsConnected());
   QFile text(missing);
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
   text.write(QByteArray(8192, 'x'));
   text.close();
   EXPECT_NE(ErrorOf(FileString(missing)).find("Unrecognized database format"), std::string::npos);
-  EXPECT_NE(ErrorOf(FileString(dir.path())).find("Could not find file"), std::string::npos);
-  EXPECT_NE(ErrorOf(FileString("")).find("Could not find file ''."), std::string::npos);
+  EXPECT_NE(ErrorOf(FileString(dir.path()))
+                .find("Could not find file '" + dir.path().toStdString() + "' (Is a directory)."),
+            std::string::npos);
+  EXPECT_NE(ErrorOf(FileString("")).find("Could not find file '' (No such file or directory)."),
+            std::string::npos);
 }
 
 TEST(AccessPassword, TheDatabasePasswordMustMatch) {
