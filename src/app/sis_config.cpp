@@ -81,6 +81,7 @@ void SISConfig::registerParams() {
       {"inactivedate", "Inactive Date", "default", "Include Inactive Staff and Students after this date."},
       {"year", "SchoolYear", "default", "School Year, hidden used for testing"},
       {"teacher", "Teacher", "bridgelist", "List of teachers available in associated bridge"},
+      {"format", "Format", "default", "Output of the check command: text (the default) or json."},
   };
   addParamRows(QStringLiteral("global"), kGlobal);
   addRequirement(QStringLiteral("params"), {QStringLiteral("group")});
@@ -227,26 +228,17 @@ int SISConfig::processCommandLine(int argc, const char* const* argv) {
     return finishCommand(result, QString(), "args: " + arguments.join(QStringLiteral(", ")));
   }
 
+  // The pre-flight report reads the password file as one of its findings and leaves
+  // the target folder alone: no lock, no status file, no markers.
+  if (command == QLatin1String("check")) return commandCheck();
+
   // Before the encoded password is decoded into the plain key, so that both keys
   // still say what the command line gave.
   if (const int r = readPasswordFiles(); r != 0) {
     emptyProgressPair();
     return finishCommand(r, QString(), QString());
   }
-  for (const QString& key : optionNames_) {
-    const AppParam* record = paramRecord(key);
-    if (record == nullptr) continue;
-    QString& v = values[key];
-    if (record->type == QLatin1String("folder") || record->type == QLatin1String("file")) {
-      // Front ends quote paths; a quote left at the end stands for the closing separator.
-      v.replace(QLatin1Char('"'), QLatin1Char('/'));
-    } else if (record->type == QLatin1String("password") && !v.isEmpty()) {
-      registerPassword(key, v);
-      const QString plainKey = QString(key).remove(QStringLiteral("encode"));
-      if (plainKey != key) values.insert(plainKey, PasswordCodec::Decode(v));
-    }
-  }
-  for (const QString& key : passwordKeys()) registerPassword(key, values.value(key));
+  normalizeOptions();
 
   int n = 0;
   const bool validation = validationCase(&n);
@@ -264,6 +256,23 @@ int SISConfig::processCommandLine(int argc, const char* const* argv) {
   }
   applyLogStyle(values.value(QStringLiteral("log")));
   return dispatch(command, validation, n);
+}
+
+void SISConfig::normalizeOptions() {
+  for (const QString& key : optionNames_) {
+    const AppParam* record = paramRecord(key);
+    if (record == nullptr) continue;
+    QString& v = values[key];
+    if (record->type == QLatin1String("folder") || record->type == QLatin1String("file")) {
+      // Front ends quote paths; a quote left at the end stands for the closing separator.
+      v.replace(QLatin1Char('"'), QLatin1Char('/'));
+    } else if (record->type == QLatin1String("password") && !v.isEmpty()) {
+      registerPassword(key, v);
+      const QString plainKey = QString(key).remove(QStringLiteral("encode"));
+      if (plainKey != key) values.insert(plainKey, PasswordCodec::Decode(v));
+    }
+  }
+  for (const QString& key : passwordKeys()) registerPassword(key, values.value(key));
 }
 
 // Takes the lock of the `path` folder for the rest of the process. A folder this user

@@ -40,6 +40,11 @@ class SISConfig : public AppBase {
   int commandExtract(int extractMode) override;
   //! Three sample entries of kind "list"; answers 0 (n in validation mode).
   int loadList(const QString& paramkey) override;
+  //! The pre-flight report `check`: looks at the data source, the school, the folders
+  //! and the password file without writing anywhere, prints one line per finding (or
+  //! JSON with --format=json) on standard output and answers 0 when a run would
+  //! succeed, else 1. Never writes a status file or takes the folder lock.
+  int commandCheck();
   //! The engine's interface-validation run for case n; answers n.
   int RunValidation(int n) override;
 
@@ -65,6 +70,12 @@ class SISConfig : public AppBase {
   static void registerPassword(const QString& key, const QString& value);
   QStringList maskedArguments(const QStringList& arguments) const;
   void applyLogStyle(const QString& style);
+  //! Folder and file values lose their quotes; encoded passwords are decoded into their
+  //! plain keys; every password value becomes a secret.
+  void normalizeOptions();
+  //! The findings of the password files named on the command line; fills the
+  //! passwords of the files that are safe.
+  void checkPasswordFiles(class CheckReport& report);
   int dispatch(const QString& command, bool validation, int n);
   int lockTargetFolder(const QString& command);
 

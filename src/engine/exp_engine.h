@@ -50,6 +50,10 @@ class ExpEngine : public ODBCExpEngineBase {
   bool ValidateConnection(const QMap<QString, QString>& values, QString& message);
   //! True when "school" names a school with students. Connection failures throw XException.
   bool ValidateSchoolNumber(const QMap<QString, QString>& values, QString& message);
+  //! The trimmed LOC.NM of school (a plain number, see CheckSchoolId) in year (may be
+  //! empty), over the connection the detection left; empty when the school has no LOC
+  //! row or LOC has no NM. Throws XException when the query fails.
+  XString SchoolName(const XString& school, const XString& year);
   //! The schools that have students, as (code, name). Never throws.
   bool LoadSchoolList(const QMap<QString, QString>& values, PairList& list, QString& message);
   //! The school years to choose from, as (key, text). Never throws.

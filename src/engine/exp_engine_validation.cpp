@@ -1,5 +1,4 @@
 #include "engine/exp_engine.h"
-
 #include "foundation/x_exception.h"
 
 // The group tests of the front end's set-up pages.
@@ -64,4 +63,19 @@ bool ExpEngine::ValidateSchoolNumber(const QMap<QString, QString>& values, QStri
   message = QStringLiteral("School Number does not exist: ") + m_SchoolId.ToQString();
   emit writeError(QStringLiteral("School Number Error"), message);
   return false;
+}
+
+XString ExpEngine::SchoolName(const XString& school, const XString& year) {
+  Connect(MakeConnectionString(school, year));
+  ResetQuery();
+  ODBCTable* loc = AddTable("LOC", XString(), false);
+  if (loc == nullptr) return XString();
+  ODBCField* name = AddField(loc, "NM", false);
+  if (name == nullptr) return XString();
+  AddCondition(XString(), AddField(loc, "CD", true), "=", school);
+  AddNotDeletedCondition(loc, "LOC");
+  RunTableQuery();
+  const XString text = GetFirstRecord() ? FieldText(name) : XString();
+  CloseQuery();
+  return text;
 }
