@@ -58,6 +58,8 @@ void BridgeBase::registerConnectionParams() {
   addParamRows(QStringLiteral("connection"), kRows);
   // For scheduled runs: a password on the command line can be read by any local user.
   addPasswordFileOption(QStringLiteral("pwdfile"), QStringLiteral("pwd"));
+  // The pre-flight report's form: plain lines for people, JSON for monitoring.
+  addCommandOption(QStringLiteral("format"));
   if (AppParam* security = paramRecord(QStringLiteral("securityfile"))) {
     security->values = {QStringLiteral("*.MDW")};
   } else {

@@ -5,7 +5,12 @@
 #include <QJsonObject>
 
 void CheckReport::Add(const QString& area, Status status, const QString& text) {
-  findings_.append({area, status, text});
+  // A driver's message may span lines; each finding stays one line for grep and mail.
+  QString line = text;
+  line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  for (const QChar c : {QLatin1Char('\n'), QLatin1Char('\r'), QLatin1Char('\t')})
+    line.replace(c, QLatin1Char(' '));
+  findings_.append({area, status, line});
 }
 
 int CheckReport::Count(Status status) const {

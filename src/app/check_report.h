@@ -20,7 +20,8 @@ class CheckReport {
   };
 
   //! Adds a finding; text should name what was looked at and, for a warning or a
-  //! problem, the cause and what to change. Texts are shown as given.
+  //! problem, the cause and what to change. Line ends and tabs in text become spaces,
+  //! so that every finding is one line; the text is otherwise shown as given.
   void Add(const QString& area, Status status, const QString& text);
   void Ok(const QString& area, const QString& text) { Add(area, Status::kOk, text); }
   void Warning(const QString& area, const QString& text) { Add(area, Status::kWarning, text); }

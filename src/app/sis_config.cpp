@@ -81,7 +81,6 @@ void SISConfig::registerParams() {
       {"inactivedate", "Inactive Date", "default", "Include Inactive Staff and Students after this date."},
       {"year", "SchoolYear", "default", "School Year, hidden used for testing"},
       {"teacher", "Teacher", "bridgelist", "List of teachers available in associated bridge"},
-      {"format", "Format", "default", "Output of the check command: text (the default) or json."},
   };
   addParamRows(QStringLiteral("global"), kGlobal);
   addRequirement(QStringLiteral("params"), {QStringLiteral("group")});
@@ -90,6 +89,10 @@ void SISConfig::registerParams() {
   addRequirement(QStringLiteral("run"), {QStringLiteral("path")});
   addPrerequisite(QStringLiteral("run"), QStringLiteral("connection"));
   addPrerequisite(QStringLiteral("run"), QStringLiteral("school"));
+}
+
+void SISConfig::addCommandOption(const QString& key) {
+  optionNames_.append(key);
 }
 
 int SISConfig::ExtractMode(bool demo, bool att) {

@@ -36,6 +36,9 @@ class SISConfig : public AppBase {
   //! holds it and `params` never lists it. A file named by it supplies the value of
   //! passwordKey (see PasswordFile), in place of that password in plain or encoded form.
   void addPasswordFileOption(const QString& fileKey, const QString& passwordKey);
+  //! Registers key with the option parser only, like addPasswordFileOption: an option
+  //! of one command that no parameter group holds, so `params` never lists it.
+  void addCommandOption(const QString& key);
   //! Runs the engine with a copy of values, then copies the log file into `path`.
   int commandExtract(int extractMode) override;
   //! Three sample entries of kind "list"; answers 0 (n in validation mode).

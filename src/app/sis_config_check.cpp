@@ -235,7 +235,8 @@ int SISConfig::commandCheck() {
       causes << SecretMask::Apply(e.Message().ToQString());
     }
     if (!found) {
-      report.Problem(kSchool, causes.isEmpty() ? message : causes.last());
+      // The first cause is the one the data-access layer logged; what follows restates it.
+      report.Problem(kSchool, causes.isEmpty() ? message : causes.first());
     } else {
       const XString id = engine->SchoolId();
       QString name;

@@ -16,7 +16,7 @@ warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1 || echo "groff failed")
 [ -z "$warnings" ] || fail "groff: $warnings"
 [ "$(groff -man -Tutf8 "$page" 2>/dev/null | wc -l)" -gt 100 ] || fail "the page renders to almost nothing"
 
-for command in help params defaults test run version; do
+for command in help params defaults test run version check; do
   grep -qx "\.B $command" "$page" || fail "the command $command is not described"
 done
 
