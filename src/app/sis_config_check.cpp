@@ -1,4 +1,5 @@
 // The pre-flight report `check`: what IT staff read before a school's first night.
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include "log/log_manager.h"
 #include "log/secret_mask.h"
 #include "messages/sis_message_writer.h"
+#include "sqlitewrapper/database.h"
+#include "sqlitewrapper/query.h"
 
 namespace {
 
@@ -25,6 +28,7 @@ const QString kSchool = QStringLiteral("school");
 const QString kImportFolder = QStringLiteral("import folder");
 const QString kLogFolder = QStringLiteral("log folder");
 const QString kPasswordFile = QStringLiteral("password file");
+const QString kCache = QStringLiteral("attendance cache");
 
 // Below this the run's table files and photos may not fit: a large school writes tens of
 // megabytes, and a file cut short by a full disk is worse than no file.
@@ -129,6 +133,50 @@ void CheckLogFolder(CheckReport& report, const QString& logFolder) {
                                       : QStringLiteral(" cannot be written");
   report.Warning(kLogFolder,
                  logFolder + why + QStringLiteral("; the run logs into ") + LogManager::DocumentsFolder());
+}
+
+// The first text of the first row of sql, or nothing.
+std::optional<XString> FirstText(sqlite::Database& db, const XString& sql) {
+  sqlite::Query query(db, sql);
+  return query.Step() ? query.StringColumnAt(0) : std::nullopt;
+}
+
+// The cache tells the run which attendance changed since the last night; one that
+// cannot be read stops the attendance steps. It is opened read-only, so that looking
+// changes neither the file nor the folder.
+void CheckAttendanceCache(CheckReport& report, const QString& importFolder) {
+  if (importFolder.isEmpty()) return;
+  const QString path = QDir(importFolder).filePath(QStringLiteral("Attendance/Attendance.db"));
+  if (!QFileInfo::exists(path)) {
+    report.Ok(kCache, QStringLiteral("none yet; the first run reads the whole window and starts it"));
+    return;
+  }
+  try {
+    sqlite::Database db;
+    db.Open(XString::FromQString(path), XString(), SQLITE_OPEN_READONLY);
+    QStringList counts;
+    for (const char* table : {"DAILY_ATT", "PERIOD_ATT"}) {
+      const XString exists =
+          FirstText(db, XString("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '") +
+                            table + "'")
+              .value_or(XString("0"));
+      if (exists.ToQString() == QLatin1String("0")) continue;
+      const XString rows = FirstText(db, XString("SELECT count(*) FROM ") + table).value_or(XString("0"));
+      counts << rows.ToQString() + QStringLiteral(" rows in ") + QLatin1String(table);
+    }
+    QString updated;
+    if (FirstText(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'UPDATECONFIG'")
+            .value_or(XString("0"))
+            .ToQString() != QLatin1String("0"))
+      updated = FirstText(db, "SELECT max(UPDATED) FROM UPDATECONFIG").value_or(XString()).ToQString();
+    report.Ok(kCache, path + QStringLiteral(" can be read: ") +
+                          (counts.isEmpty() ? QStringLiteral("no attendance yet")
+                                            : counts.join(QStringLiteral(", "))) +
+                          (updated.isEmpty() ? QString() : QStringLiteral(", last updated ") + updated));
+  } catch (const XException& e) {
+    report.Problem(kCache, path + QStringLiteral(" cannot be read: ") + e.Message().ToQString() +
+                               QStringLiteral("; move it away and the next run starts a new one"));
+  }
 }
 
 }  // namespace
@@ -259,6 +307,7 @@ int SISConfig::commandCheck() {
 
   CheckImportFolder(report, values.value(QStringLiteral("path")));
   CheckLogFolder(report, values.value(QStringLiteral("logpath")));
+  CheckAttendanceCache(report, values.value(QStringLiteral("path")));
 
   const bool json = values.value(QStringLiteral("format")) == QLatin1String("json");
   ConsoleStream::WriteText(ConsoleStream::Channel::Output, json ? report.Json() : report.PlainText());

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "support/bridge_process.h"
@@ -122,6 +123,31 @@ TEST_F(CheckCommand, SoundSchoolPassesAndChangesNothing) {
   EXPECT_EQ(Snapshot(work_), before);
 }
 
+// After a night's run the cache and the run's files are there; check reads the cache
+// and still leaves every file as it was.
+TEST_F(CheckCommand, AfterARunReadsTheCacheAndChangesNothing) {
+  const QStringList args{"--dsn=<dsn>", "--user=admin",         "--pwd=Secret;99",
+                         "--school=1",  "--path=<work>import/", "--logpath=<work>logs"};
+  ASSERT_TRUE(QDir().mkpath(work_ + "logs"));
+  BridgeRunOptions options;
+  options.fakeTime = kToday;
+  options.env = IlvaneDb::get(SqlOptions()).env();
+  options.env.insert("ODBCINI", work_ + "odbc.ini");
+  options.env.insert("HOME", work_ + "home");
+  QStringList runArgs{"run"};
+  for (QString arg : args)
+    runArgs << arg.replace("<work>", work_).replace("<dsn>", IlvaneDb::get(SqlOptions()).dsn());
+  const BridgeRun night = runBridge(runArgs, options);
+  ASSERT_EQ(night.exitCode, 0) << night.out.toStdString();
+  const QMap<QString, QByteArray> before = Snapshot(work_);
+  const BridgeRun run = Check(args);
+  EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+  const QRegularExpression cache("^ok       attendance cache: " + QRegularExpression::escape(work_) +
+                                 "import/Attendance/Attendance.db can be read: [0-9]+ rows in DAILY_ATT");
+  EXPECT_EQ(run.outLines().filter(cache).size(), 1) << run.out.toStdString();
+  EXPECT_EQ(Snapshot(work_), before);
+}
+
 TEST_F(CheckCommand, JsonCarriesTheSameFindings) {
   const BridgeRun text =
       Check({"--dsn=NoSuchSource", "--user=admin", "--pwd=x", "--school=1", "--path=<work>import"});
@@ -147,6 +173,10 @@ struct BrokenCase {
   const char* name;
   QStringList args;  // besides --user=admin
   QString problem;   // the whole line; <work>, <master> as in Check
+  // A file the case writes below <work> first (none when empty), with its bytes and mode.
+  QString file = QString();
+  QByteArray bytes = QByteArray();
+  QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 };
 void PrintTo(const BrokenCase& c, std::ostream* os) {
   *os << c.name;
@@ -156,13 +186,13 @@ class CheckBroken : public CheckCommand, public ::testing::WithParamInterface<Br
 
 TEST_P(CheckBroken, NamesTheCauseAndFails) {
   const BrokenCase& c = GetParam();
-  if (QString(c.name) == "UnsafePasswordFile") {
-    QFile file(work_ + "school.pwd");
+  if (!c.file.isEmpty()) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(work_ + c.file).absolutePath()));
+    QFile file(work_ + c.file);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Secret;99\n");
+    file.write(c.bytes);
     file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
+    file.setPermissions(c.mode);
   }
   const QMap<QString, QByteArray> before = Snapshot(work_);
   const BridgeRun run = Check(c.args + QStringList{"--user=admin"});
@@ -221,7 +251,19 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"UnsafePasswordFile",
                    {"--dsn=<dsn>", "--pwdfile=<work>school.pwd", "--school=1", "--path=<work>import"},
                    "problem  password file: Password file <work>school.pwd is open to group or others (mode "
-                   "0644); allow its owner only (chmod 600)."},
+                   "0644); allow its owner only (chmod 600).",
+                   "school.pwd",
+                   "Secret;99\n",
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                       QFileDevice::ReadOther},
+        BrokenCase{
+            "CorruptAttendanceCache",
+            {"--dsn=<dsn>", "--pwd=Secret;99", "--school=1", "--path=<work>import"},
+            "problem  attendance cache: <work>import/Attendance/Attendance.db cannot be read: Sql Error: "
+            "file is not a database (failed) (sqlite::QueryImp::prepare); move it away and the next run "
+            "starts a new one",
+            "import/Attendance/Attendance.db",
+            QByteArray(4096, 'x')},
         BrokenCase{
             "PasswordGivenTwice",
             {"--dsn=<dsn>", "--pwdfile=<work>odbc.ini", "--pwd=Secret;99", "--school=1",
