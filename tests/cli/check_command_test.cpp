@@ -79,13 +79,16 @@ class CheckCommand : public ::testing::Test {
 
   // Runs check with args, in which <work>, <master> and <dsn> stand for this test's
   // folder, the generated master folder and the generated data source.
-  BridgeRun Check(const QStringList& args) {
+  BridgeRun Check(const QStringList& args) { return Bridge("check", args); }
+
+  // Runs command with args as Check does.
+  BridgeRun Bridge(const QString& command, const QStringList& args) {
     BridgeRunOptions options;
     options.fakeTime = kToday;
     options.env = IlvaneDb::get(SqlOptions()).env();
     options.env.insert("ODBCINI", work_ + "odbc.ini");
     options.env.insert("HOME", work_ + "home");
-    QStringList all{"check"};
+    QStringList all{command};
     for (QString arg : args)
       all << arg.replace("<work>", work_)
                  .replace("<master>", IlvaneDb::get(MdbOptions()).masterFolder())
@@ -129,15 +132,7 @@ TEST_F(CheckCommand, AfterARunReadsTheCacheAndChangesNothing) {
   const QStringList args{"--dsn=<dsn>", "--user=admin",         "--pwd=Secret;99",
                          "--school=1",  "--path=<work>import/", "--logpath=<work>logs"};
   ASSERT_TRUE(QDir().mkpath(work_ + "logs"));
-  BridgeRunOptions options;
-  options.fakeTime = kToday;
-  options.env = IlvaneDb::get(SqlOptions()).env();
-  options.env.insert("ODBCINI", work_ + "odbc.ini");
-  options.env.insert("HOME", work_ + "home");
-  QStringList runArgs{"run"};
-  for (QString arg : args)
-    runArgs << arg.replace("<work>", work_).replace("<dsn>", IlvaneDb::get(SqlOptions()).dsn());
-  const BridgeRun night = runBridge(runArgs, options);
+  const BridgeRun night = Bridge("run", args);
   ASSERT_EQ(night.exitCode, 0) << night.out.toStdString();
   const QMap<QString, QByteArray> before = Snapshot(work_);
   const BridgeRun run = Check(args);
