@@ -1,4 +1,6 @@
 // The pre-flight report `check`: what IT staff read before a school's first night.
+#include <dlfcn.h>
+#include <sql.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -10,6 +12,7 @@
 #include <cstring>
 
 #include "app/check_report.h"
+#include "app/odbc_ini.h"
 #include "app/password_file.h"
 #include "app/sis_config.h"
 #include "engine/exp_engine.h"
@@ -28,6 +31,7 @@ const QString kSchool = QStringLiteral("school");
 const QString kImportFolder = QStringLiteral("import folder");
 const QString kLogFolder = QStringLiteral("log folder");
 const QString kPasswordFile = QStringLiteral("password file");
+const QString kDriver = QStringLiteral("driver library");
 const QString kCache = QStringLiteral("attendance cache");
 
 // Below this the run's table files and photos may not fit: a large school writes tens of
@@ -135,6 +139,84 @@ void CheckLogFolder(CheckReport& report, const QString& logFolder) {
                  logFolder + why + QStringLiteral("; the run logs into ") + LogManager::DocumentsFolder());
 }
 
+// Loads library as the driver manager would: a bare file name is looked for on the
+// library path, then in the drivers' folder "odbc" beside the driver manager's own
+// library (where the distributions install them). nullptr when it cannot be loaded,
+// with dlerror() telling why.
+void* LoadDriver(const QString& library) {
+  void* handle = ::dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
+  if (handle != nullptr || library.contains(QLatin1Char('/'))) return handle;
+  Dl_info manager{};
+  if (::dladdr(reinterpret_cast<void*>(&::SQLConnect), &manager) == 0 || manager.dli_fname == nullptr)
+    return nullptr;
+  const QString driver =
+      QFileInfo(QFile::decodeName(manager.dli_fname)).absolutePath() + QStringLiteral("/odbc/") + library;
+  if (!QFileInfo::exists(driver)) {
+    // Keep the first attempt's reason.
+    return ::dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
+  }
+  return ::dlopen(QFile::encodeName(driver).constData(), RTLD_NOW | RTLD_LOCAL);
+}
+
+// Where the driver manager finds the data source and whether the driver library it
+// names can be loaded: the two set-up steps a connect error words least clearly.
+void CheckOdbcEntry(CheckReport& report, const QString& dsn) {
+  const QStringList files = OdbcIni::DataSourceFiles();
+  QMap<QString, QString> entry;
+  QString where;
+  for (const QString& file : files) {
+    if (OdbcIni::ReadSection(file, dsn, &entry)) {
+      where = file;
+      break;
+    }
+  }
+  if (where.isEmpty()) {
+    report.Problem(kDataSource, QStringLiteral("data source ") + Quoted(dsn) +
+                                    QStringLiteral(" is defined in none of ") +
+                                    files.join(QStringLiteral(", ")));
+    return;
+  }
+  // The entry's password, if any, is never shown: only what locates the database.
+  QStringList shown;
+  for (const char* key : {"driver", "server", "servername", "database"})
+    if (entry.contains(QLatin1String(key)))
+      shown << QLatin1String(key) + QStringLiteral(" = ") + entry.value(QLatin1String(key));
+  report.Ok(kDataSource, QStringLiteral("data source ") + Quoted(dsn) + QStringLiteral(" is defined in ") +
+                             where + QStringLiteral(" (") + shown.join(QStringLiteral(", ")) +
+                             QLatin1Char(')'));
+  QString library = entry.value(QStringLiteral("driver"));
+  if (library.isEmpty()) {
+    report.Problem(kDriver,
+                   QStringLiteral("the entry of ") + Quoted(dsn) + QStringLiteral(" names no Driver"));
+    return;
+  }
+  if (!library.contains(QLatin1Char('/'))) {
+    // A driver name: odbcinst.ini tells which library it is.
+    QMap<QString, QString> driver;
+    OdbcIni::ReadSection(OdbcIni::DriverFile(), library, &driver);
+    if (driver.value(QStringLiteral("driver")).isEmpty()) {
+      report.Problem(kDriver, QStringLiteral("driver ") + Quoted(library) +
+                                  QStringLiteral(" is not installed in ") + OdbcIni::DriverFile());
+      return;
+    }
+    library = driver.value(QStringLiteral("driver"));
+  }
+  // A bare file name is searched on the library path, as the driver manager's dlopen does.
+  if (library.contains(QLatin1Char('/')) && !QFileInfo::exists(library)) {
+    report.Problem(kDriver, library + QStringLiteral(": file not found"));
+    return;
+  }
+  void* handle = LoadDriver(library);
+  if (handle == nullptr) {
+    const char* reason = ::dlerror();
+    report.Problem(kDriver, library + QStringLiteral(" cannot be loaded: ") +
+                                QString::fromLocal8Bit(reason != nullptr ? reason : "unknown reason"));
+    return;
+  }
+  ::dlclose(handle);
+  report.Ok(kDriver, library + QStringLiteral(" is present and loads"));
+}
+
 // The first text of the first row of sql, or nothing.
 std::optional<XString> FirstText(sqlite::Database& db, const XString& sql) {
   sqlite::Query query(db, sql);
@@ -235,6 +317,7 @@ int SISConfig::commandCheck() {
     report.Problem(kDataSource,
                    QStringLiteral("neither --dsn (Data Source) nor --masterfolder (Master Folder) is given"));
   } else {
+    if (!dsn.isEmpty()) CheckOdbcEntry(report, dsn);
     causes.clear();
     connected = engine->DetectDatabaseType(values);
     if (!connected) {

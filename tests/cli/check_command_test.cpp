@@ -74,6 +74,11 @@ class CheckCommand : public ::testing::Test {
     ini.write(QStringLiteral("\n[NoDriverLib]\nDriver = %1\nDatabase = /tmp/none.db\n")
                   .arg(kMissingLibrary)
                   .toUtf8());
+    // A driver "library" that is no library at all, and a driver name nobody installed.
+    ini.write(
+        QStringLiteral("[BadDriverLib]\nDriver = %1odbc.ini\n[UnknownDriver]\nDriver = Kestrelle SQL 9\n")
+            .arg(work_)
+            .toUtf8());
     ini.close();
   }
 
@@ -110,9 +115,21 @@ TEST_F(CheckCommand, SoundSchoolPassesAndChangesNothing) {
   const bool elementary = db.scalar("SELECT E FROM LOC WHERE CD = 1").toInt() != 0;
   const QStringList lines = run.outLines();
   ASSERT_FALSE(lines.isEmpty());
-  EXPECT_TRUE(lines.first().startsWith("ok       data source: data source '" + db.dsn() + "' reached: DBMS "))
+  EXPECT_EQ(lines
+                .filter(QRegularExpression("^ok       data source: data source '" + db.dsn() +
+                                           "' reached: DBMS SQLite, SQL dialect SQLite$"))
+                .size(),
+            1)
       << run.out.toStdString();
   EXPECT_TRUE(lines.contains("ok       data source: the student table STU is there"));
+  EXPECT_EQ(
+      lines
+          .filter(QRegularExpression("^ok       data source: data source '" + db.dsn() + "' is defined in " +
+                                     QRegularExpression::escape(work_) + "odbc.ini \\(driver = .+\\)$"))
+          .size(),
+      1)
+      << run.out.toStdString();
+  EXPECT_EQ(lines.filter(QRegularExpression("^ok       driver library: .+ is present and loads$")).size(), 1);
   EXPECT_TRUE(lines.contains("ok       school: school 1 '" + name + "', " +
                              (elementary ? "an elementary school" : "a high school")))
       << run.out.toStdString();
@@ -159,7 +176,8 @@ TEST_F(CheckCommand, JsonCarriesTheSameFindings) {
                   f.value("text").toString(),
               lines.at(i));
   }
-  EXPECT_EQ(root.value("problems").toInt(), 1);
+  // Not defined in odbc.ini, and the driver manager's own words for it.
+  EXPECT_EQ(root.value("problems").toInt(), 2);
   EXPECT_EQ(root.value("exit").toInt(), 1);
 }
 
@@ -216,6 +234,20 @@ INSTANTIATE_TEST_SUITE_P(
             QString("problem  data source: Could not connect to data source 'NoDriverLib': SQLSTATE 01000, "
                     "native error 0: [unixODBC][Driver Manager]Can't open lib '") +
                 kMissingLibrary + "' : file not found"},
+        BrokenCase{"DataSourceNotDefined",
+                   {"--dsn=NoSuchSource", "--pwd=Secret;99", "--school=1", "--path=<work>import"},
+                   "problem  data source: data source 'NoSuchSource' is defined in none of <work>odbc.ini, "
+                   "/etc/odbc.ini"},
+        BrokenCase{"DriverLibraryNotFound",
+                   {"--dsn=NoDriverLib", "--pwd=Secret;99", "--school=1", "--path=<work>import"},
+                   QString("problem  driver library: ") + kMissingLibrary + ": file not found"},
+        BrokenCase{
+            "DriverLibraryNotLoadable",
+            {"--dsn=BadDriverLib", "--pwd=Secret;99", "--school=1", "--path=<work>import"},
+            "problem  driver library: <work>odbc.ini cannot be loaded: <work>odbc.ini: invalid ELF header"},
+        BrokenCase{"DriverNotInstalled",
+                   {"--dsn=UnknownDriver", "--pwd=Secret;99", "--school=1", "--path=<work>import"},
+                   "problem  driver library: driver 'Kestrelle SQL 9' is not installed in /etc/odbcinst.ini"},
         BrokenCase{
             "NoDataSourceGiven",
             {"--pwd=Secret;99", "--school=1", "--path=<work>import"},
