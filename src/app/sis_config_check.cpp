@@ -381,6 +381,23 @@ int SISConfig::commandCheck() {
                 QStringLiteral("school ") + school +
                     (name.isEmpty() ? QString() : QStringLiteral(" ") + Quoted(name)) +
                     (high ? QStringLiteral(", a high school") : QStringLiteral(", an elementary school")));
+      causes.clear();
+      try {
+        engine->ReadSchoolCalendar();
+        const XDate& first = engine->SchoolStartDate();
+        const XDate& last = engine->SchoolEndDate();
+        const QString ab =
+            engine->ABDays() ? QStringLiteral("; runs on A/B days") : QStringLiteral("; no A/B days");
+        if (first.IsNull() || last < first)
+          report.Warning(kSchool,
+                         QStringLiteral("the calendar DAY holds no school days: no attendance is read") + ab);
+        else
+          report.Ok(kSchool, QStringLiteral("school days from ") + first.FormatIso().ToQString() +
+                                 QStringLiteral(" to ") + last.FormatIso().ToQString() + ab);
+      } catch (const XException& e) {
+        report.Problem(kSchool,
+                       causes.isEmpty() ? SecretMask::Apply(e.Message().ToQString()) : causes.first());
+      }
     }
   }
   if (!school.isEmpty() && !connected)

@@ -54,6 +54,10 @@ class ExpEngine : public ODBCExpEngineBase {
   //! empty), over the connection the detection left; empty when the school has no LOC
   //! row or LOC has no NM. Throws XException when the query fails.
   XString SchoolName(const XString& school, const XString& year);
+  //! The run's school-calendar steps for the school ValidateSchoolNumber found: the first
+  //! and last school day (SchoolStartDate, SchoolEndDate; crossed when the school has no
+  //! days) and the A/B-day flag (ABDays). Throws XException where the run would fail.
+  void ReadSchoolCalendar();
   //! The schools that have students, as (code, name). Never throws.
   bool LoadSchoolList(const QMap<QString, QString>& values, PairList& list, QString& message);
   //! The school years to choose from, as (key, text). Never throws.

@@ -79,3 +79,8 @@ XString ExpEngine::SchoolName(const XString& school, const XString& year) {
   CloseQuery();
   return text;
 }
+
+void ExpEngine::ReadSchoolCalendar() {
+  CalculateSchoolDates();
+  CheckABDaysStep();
+}

@@ -133,6 +133,12 @@ TEST_F(CheckCommand, SoundSchoolPassesAndChangesNothing) {
   EXPECT_TRUE(lines.contains("ok       school: school 1 '" + name + "', " +
                              (elementary ? "an elementary school" : "a high school")))
       << run.out.toStdString();
+  const QString first = db.scalar("SELECT min(DT) FROM DAY WHERE SC = 1 AND DEL = 0").left(10);
+  const QString last = db.scalar("SELECT max(DT) FROM DAY WHERE SC = 1 AND DEL = 0").left(10);
+  const bool ab = db.scalar("SELECT AB FROM LOC WHERE CD = 1") == "Y";
+  EXPECT_TRUE(lines.contains("ok       school: school days from " + first + " to " + last +
+                             (ab ? "; runs on A/B days" : "; no A/B days")))
+      << run.out.toStdString();
   EXPECT_TRUE(lines.contains("ok       import folder: " + work_ + "import/ exists and can be written"));
   EXPECT_TRUE(lines.contains("ok       import folder: closed to other users (mode 0750)"));
   EXPECT_TRUE(lines.last().endsWith(" ok, 0 warnings, 0 problems")) << run.out.toStdString();
