@@ -32,6 +32,7 @@ const QString kImportFolder = QStringLiteral("import folder");
 const QString kLogFolder = QStringLiteral("log folder");
 const QString kPasswordFile = QStringLiteral("password file");
 const QString kDriver = QStringLiteral("driver library");
+const QString kAttendance = QStringLiteral("attendance");
 const QString kCache = QStringLiteral("attendance cache");
 
 // Below this the run's table files and photos may not fit: a large school writes tens of
@@ -396,6 +397,26 @@ int SISConfig::commandCheck() {
                                  QStringLiteral(" to ") + last.FormatIso().ToQString() + ab);
       } catch (const XException& e) {
         report.Problem(kSchool,
+                       causes.isEmpty() ? SecretMask::Apply(e.Message().ToQString()) : causes.first());
+      }
+      causes.clear();
+      try {
+        switch (engine->ReadingOfAttendance()) {
+          case ExpEngine::AttendanceReading::kNone:
+            report.Warning(kAttendance,
+                           QStringLiteral("the school database has no table ATT: no attendance is exported"));
+            break;
+          case ExpEngine::AttendanceReading::kTimeStamps:
+            report.Ok(kAttendance, QStringLiteral("read by the change time stamps ATT.DTS"));
+            break;
+          case ExpEngine::AttendanceReading::kCache:
+            report.Ok(
+                kAttendance,
+                QStringLiteral("read day by day (ATT has no DTS); the attendance cache tells what changed"));
+            break;
+        }
+      } catch (const XException& e) {
+        report.Problem(kAttendance,
                        causes.isEmpty() ? SecretMask::Apply(e.Message().ToQString()) : causes.first());
       }
     }

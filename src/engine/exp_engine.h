@@ -58,6 +58,15 @@ class ExpEngine : public ODBCExpEngineBase {
   //! and last school day (SchoolStartDate, SchoolEndDate; crossed when the school has no
   //! days) and the A/B-day flag (ABDays). Throws XException where the run would fail.
   void ReadSchoolCalendar();
+  //! How the next run reads attendance.
+  enum class AttendanceReading {
+    kNone,        //!< no ATT table: no attendance is exported
+    kTimeStamps,  //!< by the change time stamp ATT.DTS
+    kCache,       //!< day by day; the attendance cache tells what changed
+  };
+  //! The attendance reading of the school ValidateSchoolNumber found, decided as the run
+  //! decides it. Throws XException when the database cannot be asked.
+  AttendanceReading ReadingOfAttendance();
   //! The schools that have students, as (code, name). Never throws.
   bool LoadSchoolList(const QMap<QString, QString>& values, PairList& list, QString& message);
   //! The school years to choose from, as (key, text). Never throws.

@@ -84,3 +84,10 @@ void ExpEngine::ReadSchoolCalendar() {
   CalculateSchoolDates();
   CheckABDaysStep();
 }
+
+ExpEngine::AttendanceReading ExpEngine::ReadingOfAttendance() {
+  const XString connection = MakeConnectionString(m_SchoolId, m_SchoolYear);
+  if (!TableExistsWithConnect(connection, "ATT", true)) return AttendanceReading::kNone;
+  return FieldExistsWithConnect(connection, "ATT", "DTS", true) ? AttendanceReading::kTimeStamps
+                                                                : AttendanceReading::kCache;
+}

@@ -139,6 +139,8 @@ TEST_F(CheckCommand, SoundSchoolPassesAndChangesNothing) {
   EXPECT_TRUE(lines.contains("ok       school: school days from " + first + " to " + last +
                              (ab ? "; runs on A/B days" : "; no A/B days")))
       << run.out.toStdString();
+  // The generated school keeps change time stamps in ATT.
+  EXPECT_TRUE(lines.contains("ok       attendance: read by the change time stamps ATT.DTS"));
   EXPECT_TRUE(lines.contains("ok       import folder: " + work_ + "import/ exists and can be written"));
   EXPECT_TRUE(lines.contains("ok       import folder: closed to other users (mode 0750)"));
   EXPECT_TRUE(lines.last().endsWith(" ok, 0 warnings, 0 problems")) << run.out.toStdString();
@@ -164,6 +166,17 @@ TEST_F(CheckCommand, AfterARunReadsTheCacheAndChangesNothing) {
                                  "import/Attendance/Attendance.db can be read: [0-9]+ rows in DAILY_ATT");
   EXPECT_EQ(run.outLines().filter(cache).size(), 1) << run.out.toStdString();
   EXPECT_EQ(Snapshot(work_), before);
+}
+
+TEST_F(CheckCommand, SoundAccessSchoolPasses) {
+  const QString master = IlvaneDb::get(MdbOptions()).masterFolder();
+  const BridgeRun run = Check({"--masterfolder=<master>", "--securityfile=<master>System.mdw", "--user=admin",
+                               QString("--pwd=") + kMdbPassword, "--school=1", "--path=<work>import"});
+  EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+  EXPECT_TRUE(run.outLines().contains("ok       data source: Access school files in master folder " + master))
+      << run.out.toStdString();
+  EXPECT_EQ(run.outLines().filter(QRegularExpression("^ok       school: school 1 '.+', ")).size(), 1);
+  EXPECT_FALSE(run.out.contains(kMdbPassword));
 }
 
 TEST_F(CheckCommand, JsonCarriesTheSameFindings) {
