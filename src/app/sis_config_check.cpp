@@ -307,7 +307,16 @@ int SISConfig::commandCheck() {
                    });
 
   CheckReport report;
+  // Before a password file fills its key: what the command line itself carried.
+  QString onCommandLine;
+  for (const QString& key : passwordKeys())
+    if (!values.value(key).isEmpty()) onCommandLine = key;
   checkPasswordFiles(report);
+  if (!onCommandLine.isEmpty())
+    report.Warning(kPasswordFile,
+                   QStringLiteral("the password is given with --") + onCommandLine +
+                       QStringLiteral(", where every local user can read it (ps); keep it in a file "
+                                      "named by --pwdfile for scheduled runs"));
   normalizeOptions();
 
   const QString dsn = values.value(QStringLiteral("dsn"));

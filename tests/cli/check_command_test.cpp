@@ -107,8 +107,13 @@ class CheckCommand : public ::testing::Test {
 
 TEST_F(CheckCommand, SoundSchoolPassesAndChangesNothing) {
   const IlvaneDb& db = IlvaneDb::get(SqlOptions());
+  QFile secret(work_ + "school.pwd");
+  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+  secret.write("Secret;99\n");
+  secret.close();
+  secret.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   const QMap<QString, QByteArray> before = Snapshot(work_);
-  const BridgeRun run = Check({"--dsn=<dsn>", "--user=admin", "--pwd=Secret;99", "--school=1",
+  const BridgeRun run = Check({"--dsn=<dsn>", "--user=admin", "--pwdfile=<work>school.pwd", "--school=1",
                                "--path=<work>import/", "--logpath=<work>import"});
   EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
   const QString name = db.scalar("SELECT NM FROM LOC WHERE CD = 1").trimmed();
@@ -122,6 +127,8 @@ TEST_F(CheckCommand, SoundSchoolPassesAndChangesNothing) {
             1)
       << run.out.toStdString();
   EXPECT_TRUE(lines.contains("ok       data source: the student table STU is there"));
+  EXPECT_TRUE(lines.contains("ok       password file: " + work_ +
+                             "school.pwd can be read and changed by its owner only"));
   EXPECT_EQ(
       lines
           .filter(QRegularExpression("^ok       data source: data source '" + db.dsn() + "' is defined in " +
@@ -166,6 +173,18 @@ TEST_F(CheckCommand, AfterARunReadsTheCacheAndChangesNothing) {
                                  "import/Attendance/Attendance.db can be read: [0-9]+ rows in DAILY_ATT");
   EXPECT_EQ(run.outLines().filter(cache).size(), 1) << run.out.toStdString();
   EXPECT_EQ(Snapshot(work_), before);
+}
+
+TEST_F(CheckCommand, PasswordOnTheCommandLineIsAWarning) {
+  const BridgeRun run =
+      Check({"--dsn=<dsn>", "--user=admin", "--pwdencode=536563726574", "--school=1", "--path=<work>import"});
+  EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+  EXPECT_TRUE(
+      run.outLines().contains("warning  password file: the password is given with --pwdencode, where every "
+                              "local user can read it (ps); "
+                              "keep it in a file named by --pwdfile for scheduled runs"))
+      << run.out.toStdString();
+  EXPECT_FALSE(run.out.contains("536563726574"));
 }
 
 TEST_F(CheckCommand, SoundAccessSchoolPasses) {
