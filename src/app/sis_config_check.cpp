@@ -33,6 +33,7 @@ const QString kLogFolder = QStringLiteral("log folder");
 const QString kPasswordFile = QStringLiteral("password file");
 const QString kDriver = QStringLiteral("driver library");
 const QString kAttendance = QStringLiteral("attendance");
+const QString kPhotos = QStringLiteral("photos");
 const QString kCache = QStringLiteral("attendance cache");
 
 // Below this the run's table files and photos may not fit: a large school writes tens of
@@ -216,6 +217,40 @@ void CheckOdbcEntry(CheckReport& report, const QString& dsn) {
   }
   ::dlclose(handle);
   report.Ok(kDriver, library + QStringLiteral(" is present and loads"));
+}
+
+// The photo folder a run searches. A missing or unreadable one does not stop the run,
+// which then exports no photos; that is worth a warning, not a failed night.
+void CheckPhotoFolder(CheckReport& report, const QString& folder) {
+  if (folder.isEmpty()) {
+    report.Ok(kPhotos,
+              QStringLiteral("no photo folder in LOC.PH and no master folder: no photos are exported"));
+    return;
+  }
+  const QFileInfo info(folder);
+  if (!info.isDir()) {
+    report.Warning(kPhotos, folder + QStringLiteral(" does not exist: no photos are exported"));
+    return;
+  }
+  if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0) {
+    report.Warning(kPhotos, folder + QStringLiteral(" cannot be read: ") + SystemReason() +
+                                QStringLiteral("; no photos are exported"));
+    return;
+  }
+  QMap<QString, int> formats;
+  int pictures = 0;
+  for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+    ++pictures;
+    ++formats[file.suffix().toLower().isEmpty() ? QStringLiteral("no extension") : file.suffix().toLower()];
+  }
+  QStringList counts;
+  for (auto it = formats.cbegin(); it != formats.cend(); ++it)
+    counts << QString::number(it.value()) + QLatin1Char(' ') + it.key();
+  report.Ok(kPhotos, folder + QStringLiteral(" holds ") + QString::number(pictures) +
+                         (pictures == 1 ? QStringLiteral(" file") : QStringLiteral(" files")) +
+                         (counts.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" (") + counts.join(QStringLiteral(", ")) + QLatin1Char(')')));
 }
 
 // The first text of the first row of sql, or nothing.
@@ -408,6 +443,7 @@ int SISConfig::commandCheck() {
         report.Problem(kSchool,
                        causes.isEmpty() ? SecretMask::Apply(e.Message().ToQString()) : causes.first());
       }
+      CheckPhotoFolder(report, engine->SchoolPhotoFolder().ToQString());
       causes.clear();
       try {
         switch (engine->ReadingOfAttendance()) {

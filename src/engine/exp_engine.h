@@ -67,6 +67,10 @@ class ExpEngine : public ODBCExpEngineBase {
   //! The attendance reading of the school ValidateSchoolNumber found, decided as the run
   //! decides it. Throws XException when the database cannot be asked.
   AttendanceReading ReadingOfAttendance();
+  //! The photo folder the run would search for the school ValidateSchoolNumber found
+  //! (see GetPhotoPath): ending in "/", or empty when neither LOC.PH nor a master folder
+  //! names one. Never throws.
+  XString SchoolPhotoFolder();
   //! The schools that have students, as (code, name). Never throws.
   bool LoadSchoolList(const QMap<QString, QString>& values, PairList& list, QString& message);
   //! The school years to choose from, as (key, text). Never throws.

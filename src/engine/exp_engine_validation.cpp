@@ -91,3 +91,7 @@ ExpEngine::AttendanceReading ExpEngine::ReadingOfAttendance() {
   return FieldExistsWithConnect(connection, "ATT", "DTS", true) ? AttendanceReading::kTimeStamps
                                                                 : AttendanceReading::kCache;
 }
+
+XString ExpEngine::SchoolPhotoFolder() {
+  return GetPhotoPath();
+}

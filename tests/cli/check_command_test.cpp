@@ -146,6 +146,8 @@ TEST_F(CheckCommand, SoundSchoolPassesAndChangesNothing) {
   EXPECT_TRUE(lines.contains("ok       school: school days from " + first + " to " + last +
                              (ab ? "; runs on A/B days" : "; no A/B days")))
       << run.out.toStdString();
+  EXPECT_TRUE(lines.contains(
+      "ok       photos: no photo folder in LOC.PH and no master folder: no photos are exported"));
   // The generated school keeps change time stamps in ATT.
   EXPECT_TRUE(lines.contains("ok       attendance: read by the change time stamps ATT.DTS"));
   EXPECT_TRUE(lines.contains("ok       import folder: " + work_ + "import/ exists and can be written"));
@@ -173,6 +175,28 @@ TEST_F(CheckCommand, AfterARunReadsTheCacheAndChangesNothing) {
                                  "import/Attendance/Attendance.db can be read: [0-9]+ rows in DAILY_ATT");
   EXPECT_EQ(run.outLines().filter(cache).size(), 1) << run.out.toStdString();
   EXPECT_EQ(Snapshot(work_), before);
+}
+
+TEST_F(CheckCommand, CountsThePicturesOfThePhotoFolder) {
+  IlvaneDbOptions withPhotos = SqlOptions();
+  withPhotos.photos = true;
+  const IlvaneDb& db = IlvaneDb::get(withPhotos);
+  QFile ini(work_ + "odbc.ini");
+  ASSERT_TRUE(ini.open(QIODevice::Append));
+  ini.write("\n" + readFileBytes(db.odbcIniPath()));
+  ini.close();
+  const BridgeRun run =
+      Check({"--dsn=" + db.dsn(), "--user=admin", "--pwd=x", "--school=1", "--path=<work>import"});
+  EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+  const int pictures = static_cast<int>(QDir(db.photoFolder()).entryList(QDir::Files | QDir::Hidden).size());
+  ASSERT_GT(pictures, 0);
+  EXPECT_EQ(
+      run.outLines()
+          .filter(QRegularExpression("^ok       photos: " + QRegularExpression::escape(db.photoFolder()) +
+                                     "/* holds " + QString::number(pictures) + " files \\(.+\\)$"))
+          .size(),
+      1)
+      << run.out.toStdString();
 }
 
 TEST_F(CheckCommand, PasswordOnTheCommandLineIsAWarning) {
