@@ -8,6 +8,7 @@
 #include "app/app_base.h"
 #include "app/folder_lock.h"
 
+class CheckReport;
 class ExpEngine;
 
 //! Command-line processing and command dispatch over the registry of AppBase; owns
@@ -78,7 +79,7 @@ class SISConfig : public AppBase {
   void normalizeOptions();
   //! The findings of the password files named on the command line; fills the
   //! passwords of the files that are safe.
-  void checkPasswordFiles(class CheckReport& report);
+  void checkPasswordFiles(CheckReport& report);
   int dispatch(const QString& command, bool validation, int n);
   int lockTargetFolder(const QString& command);
 
