@@ -19,6 +19,7 @@
 class XTextFile;
 class PhotoBatch;
 class PhotoFolder;
+class AttendanceFill;
 
 //! The Ilvane export engine: the extraction run with its fixed order of steps, the
 //! connection and school tests, the choice lists, and the code tables the exports
@@ -313,8 +314,19 @@ class ExpEngine : public ODBCExpEngineBase {
   //! cannot be recorded, so that the run does not move its update date past it.
   void ReadAttendance(const AttendanceKind& kind, bool cacheMode);
   //! The window loop of ReadAttendance over the query it described: every code of the
-  //! included students' records into the cache, in one cache transaction.
-  void ReadAttendanceWindows(const AttendanceKind& kind, bool cacheMode, const AttendanceFields& fields);
+  //! included students' live records into the cache. Without read, only the windows'
+  //! progress is shown. Returns the earliest day of the rows marked deleted that were read
+  //! (null when none). Runs inside the caller's cache transaction; throws XException as
+  //! ReadAttendance.
+  XDate ReadAttendanceWindows(const AttendanceKind& kind, bool cacheMode, const AttendanceFields& fields,
+                              bool read);
+  //! Every live record of the query dated from `from` on (every one for a null date) into
+  //! the cache. Throws XException as ReadAttendance.
+  void ReadAttendanceDays(const AttendanceKind& kind, const AttendanceFields& fields, const XDate& from);
+  //! Opens the query and hands the included students' live records to fill. Returns the
+  //! earliest day of the rows marked deleted among them (null when none).
+  XDate ReadAttendanceRecords(const AttendanceKind& kind, const AttendanceFields& fields,
+                              AttendanceFill& fill);
   //! Daily and period attendance from the cache into the update file; the old codes they set
   //! are held until the update file is in place (see EndUpdate).
   void ExportCachedAttendance();

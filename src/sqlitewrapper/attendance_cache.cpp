@@ -291,9 +291,35 @@ void AttendanceCache::BlankNewCodeInSQLiteDB(const XString& kind, const XDate& d
   }
 }
 
+void AttendanceCache::BlankReadCodes(const XString& kind, const XDate& from, const XDate& to,
+                                     const std::vector<XString>& students) {
+  const Kind* k = FindKind(kind);
+  if (!k) return;
+  // A temporary table lives with the connection only: the cache file keeps its two tables.
+  db_.Execute("CREATE TEMP TABLE IF NOT EXISTS read_students (stdkey VARCHAR(100) PRIMARY KEY)");
+  db_.Execute("DELETE FROM temp.read_students");
+  {
+    sqlite::Query insert(db_, "INSERT OR IGNORE INTO temp.read_students VALUES (?)");
+    for (const XString& key : students) {
+      XString cleaned = WithoutApostrophes(key);
+      cleaned.Trim();
+      insert.BindText(1, cleaned);
+      insert.Execute();
+    }
+  }
+  sqlite::Query blank(db_, XString::Printf("UPDATE %s SET %s='' WHERE %s >= ? AND %s <= ? AND %s IN "
+                                           "(SELECT stdkey FROM temp.read_students)",
+                                           k->table, "newcode", "attdate", "attdate", "stdkey"));
+  blank.BindText(1, CacheDate(from));
+  // '~' sorts after every date text: no end.
+  blank.BindText(2, to.IsNull() ? XString("~") : CacheDate(to));
+  blank.Execute();
+}
+
 AttendanceCache::TableStart AttendanceCache::StartAttTable(const XString& kind, bool cacheMode,
                                                            const XDate& storedUpdateDate,
-                                                           const XString& storedOverlap, bool begin) {
+                                                           const XString& storedOverlap, bool begin,
+                                                           bool blank) {
   currentKind_ = kind;
   log_->Log(7, "Start Attendance Table at: " + XDateTime::Now().Format("dd/mm/yyyy|hh:nn:ss") + " ",
             XString());
@@ -315,7 +341,7 @@ AttendanceCache::TableStart AttendanceCache::StartAttTable(const XString& kind, 
     // Day 0 marks "never exported": it is not moved, and with a null date every row is blanked.
     if (!start.updateDate.IsNull() && start.updateDate != XDate(0))
       start.updateDate.SubtractDays(start.overlap->ToInt());
-    BlankNewCodeInSQLiteDB(kind, start.updateDate);
+    if (blank) BlankNewCodeInSQLiteDB(kind, start.updateDate);
   }
   log_->Log(
       8, "StartAttTable: Before StartTable: Update Date is: " + start.updateDate.Format(dateFormat_.CStr()),

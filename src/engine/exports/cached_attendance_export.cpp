@@ -133,7 +133,9 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
 
   const bool withDefault = header == kind.header;
   sqlite::Database& cache = Attendance().Db();
-  const bool held = ExportedCodesHeld();
+  // Asked of the intent, not of SQLite: after SQLite ended the held transaction by itself
+  // (an I/O error, a full disk) in an earlier pass, this pass must not mark its rows at once.
+  const bool held = HoldingExportedCodes();
   bool updatesFailed = false;
   // The last row read, whose line is written: every changed row up to it is to be marked.
   XString lastRowId;
