@@ -321,12 +321,15 @@ class ExpEngine : public ODBCExpEngineBase {
   XDate ReadAttendanceWindows(const AttendanceKind& kind, bool cacheMode, const AttendanceFields& fields,
                               bool read);
   //! Every live record of the query dated from `from` on (every one for a null date) into
-  //! the cache. Throws XException as ReadAttendance.
-  void ReadAttendanceDays(const AttendanceKind& kind, const AttendanceFields& fields, const XDate& from);
-  //! Opens the query and hands the included students' live records to fill. Returns the
-  //! earliest day of the rows marked deleted among them (null when none).
+  //! the cache; with only, just the records of those students. Throws XException as
+  //! ReadAttendance.
+  void ReadAttendanceDays(const AttendanceKind& kind, const AttendanceFields& fields, const XDate& from,
+                          const SortedTextList* only);
+  //! Opens the query and hands the included students' live records to fill (with only, just
+  //! those students' records). Returns the earliest day of the rows marked deleted among
+  //! them (null when none).
   XDate ReadAttendanceRecords(const AttendanceKind& kind, const AttendanceFields& fields,
-                              AttendanceFill& fill);
+                              AttendanceFill& fill, const SortedTextList* only);
   //! Daily and period attendance from the cache into the update file; the old codes they set
   //! are held until the update file is in place (see EndUpdate).
   void ExportCachedAttendance();

@@ -296,10 +296,10 @@ void AttendanceCache::BlankReadCodes(const XString& kind, const XDate& from, con
   const Kind* k = FindKind(kind);
   if (!k) return;
   // A temporary table lives with the connection only: the cache file keeps its two tables.
-  db_.Execute("CREATE TEMP TABLE IF NOT EXISTS read_students (stdkey VARCHAR(100) PRIMARY KEY)");
-  db_.Execute("DELETE FROM temp.read_students");
+  db_.Execute("CREATE TEMP TABLE IF NOT EXISTS students_to_blank (stdkey VARCHAR(100) PRIMARY KEY)");
+  db_.Execute("DELETE FROM temp.students_to_blank");
   {
-    sqlite::Query insert(db_, "INSERT OR IGNORE INTO temp.read_students VALUES (?)");
+    sqlite::Query insert(db_, "INSERT OR IGNORE INTO temp.students_to_blank VALUES (?)");
     for (const XString& key : students) {
       XString cleaned = WithoutApostrophes(key);
       cleaned.Trim();
@@ -308,12 +308,49 @@ void AttendanceCache::BlankReadCodes(const XString& kind, const XDate& from, con
     }
   }
   sqlite::Query blank(db_, XString::Printf("UPDATE %s SET %s='' WHERE %s >= ? AND %s <= ? AND %s IN "
-                                           "(SELECT stdkey FROM temp.read_students)",
+                                           "(SELECT stdkey FROM temp.students_to_blank)",
                                            k->table, "newcode", "attdate", "attdate", "stdkey"));
   blank.BindText(1, CacheDate(from));
   // '~' sorts after every date text: no end.
   blank.BindText(2, to.IsNull() ? XString("~") : CacheDate(to));
   blank.Execute();
+}
+
+std::vector<XString> AttendanceCache::ExchangeReadStudents(const XString& kind,
+                                                           const std::vector<XString>& students) {
+  const Kind* k = FindKind(kind);
+  if (!k) return {};
+  const bool remembered = TableExists(db_, "READ_STUDENTS");
+  db_.Execute(
+      "CREATE TABLE IF NOT EXISTS READ_STUDENTS (kind VARCHAR(10), stdkey VARCHAR(100), PRIMARY KEY (kind, "
+      "stdkey))");
+  std::vector<XString> cleaned;
+  cleaned.reserve(students.size());
+  for (const XString& key : students) {
+    XString clean = WithoutApostrophes(key);
+    clean.Trim();
+    cleaned.push_back(clean);
+  }
+  std::vector<XString> newcomers;
+  if (remembered) {
+    sqlite::Query look(db_, "SELECT 1 FROM READ_STUDENTS WHERE kind = ? AND stdkey = ?");
+    look.BindText(1, XString(k->table));
+    for (size_t i = 0; i < students.size(); ++i) {
+      look.BindText(2, cleaned[i]);
+      if (!look.Step()) newcomers.push_back(students[i]);
+      look.Reset();
+    }
+  }
+  sqlite::Query forget(db_, "DELETE FROM READ_STUDENTS WHERE kind = ?");
+  forget.BindText(1, XString(k->table));
+  forget.Execute();
+  sqlite::Query remember(db_, "INSERT OR IGNORE INTO READ_STUDENTS (kind, stdkey) VALUES (?, ?)");
+  remember.BindText(1, XString(k->table));
+  for (const XString& key : cleaned) {
+    remember.BindText(2, key);
+    remember.Execute();
+  }
+  return newcomers;
 }
 
 AttendanceCache::TableStart AttendanceCache::StartAttTable(const XString& kind, bool cacheMode,

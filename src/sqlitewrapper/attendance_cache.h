@@ -74,6 +74,12 @@ class AttendanceCache {
   //! since codes not blanked would never come out as removed.
   void BlankReadCodes(const XString& kind, const XDate& from, const XDate& to,
                       const std::vector<XString>& students);
+  //! The students of students (keys as given) that the latest reading of kind did not read,
+  //! and students remembered as the ones read now (in the table "READ_STUDENTS", created
+  //! when missing: a cache without it answers none, as every student was read before). A
+  //! student back from leaving or from another school may have days the last readings never
+  //! sent. Unknown kinds answer none. Failures are thrown (XException).
+  std::vector<XString> ExchangeReadStudents(const XString& kind, const std::vector<XString>& students);
   //! Opens the cache, creates the kind's table and computes the attendance cursor from
   //! storedUpdateDate and storedOverlap (the run configuration's "UpdateDate" and
   //! "OverlapInDays"); in cacheMode moves the cursor back by the overlap ("14" when empty)

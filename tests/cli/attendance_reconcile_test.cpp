@@ -60,7 +60,21 @@ const auto kLeaves = [](IlvaneDb& db) {
   db.execute("UPDATE STU SET LD = '2026-12-12' WHERE SN = " + row[1]);
 };
 
+// Away during the first run (left, then back): none of the student's days were sent, and
+// the stamps and the overlap reach only the last of them.
+const auto kAway = [](IlvaneDb& db) {
+  const QStringList row = PickRow(db, "2026-10-01");
+  ASSERT_FALSE(row.isEmpty());
+  db.execute("UPDATE STU SET LD = '2026-12-01' WHERE SN = " + row[1]);
+  db.execute("CREATE TABLE AWAY (SN INTEGER); INSERT INTO AWAY VALUES (" + row[1] + ")");
+};
+const auto kBack = [](IlvaneDb& db) {
+  db.execute("UPDATE STU SET LD = NULL WHERE SN IN (SELECT SN FROM AWAY)");
+};
+
 const ReconcileCase kCases[] = {
+    {"CacheStudentBack", false, kAway, kBack},
+    {"TimeStampStudentBack", true, kAway, kBack},
     {"CacheLeaverKeepsAbsences", false, nullptr, kLeaves},
     {"TimeStampLeaverKeepsAbsences", true, nullptr, kLeaves},
     {"CacheCalendarEmptied", false, nullptr,

@@ -122,8 +122,9 @@ class School:
         self.db = sqlite3.connect(path, isolation_level=None)
         self.rng = rng
         self.timestamp = timestamp
-        self.days = [datetime.date.fromisoformat(r[0][:10])
-                     for r in self.db.execute("SELECT DT FROM DAY WHERE SC = 1 AND DEL = 0 ORDER BY DT")]
+        # School days: the calendar's days without a holiday name.
+        self.days = [datetime.date.fromisoformat(r[0][:10]) for r in self.db.execute(
+            "SELECT DT FROM DAY WHERE SC = 1 AND DEL = 0 AND COALESCE(HO, '') = '' ORDER BY DT")]
         self.removed_days = []
 
     def scope(self, today):
@@ -358,11 +359,16 @@ def simulate(args, seed, mode, work):
     for index, today in enumerate(nights):
         log = []
         school.calendar(today, log)
-        school.day(today, overlap - 2, log)
+        # A new overlap counts from the next run on, so the day's changes stay within it.
         if rng.random() < 0.05 and set_overlap(import_folder, rng.choice([7, 10, 14, 21])):
             overlap = int(re.search(rb'OverlapValue="(\d+)"',
                                     open(os.path.join(import_folder, "SchoolConfig.xml"), "rb").read()).group(1))
             log.append("overlap now %d" % overlap)
+        school.day(today, overlap - 2, log)
+        if args.trace:
+            for entry in log:
+                if args.trace in entry:
+                    print("  %s: %s" % (today.isoformat(), entry))
         fault = None
         if fault_next and index > 0 and rng.random() < args.fault_rate:
             # Kills and failing writes take turns.
@@ -431,6 +437,7 @@ def main(argv):
     parser.add_argument("--work", help="folder for the databases and import folders (default: a temporary one)")
     parser.add_argument("--stop", action="store_true", help="stop at the first divergence")
     parser.add_argument("--verbose", action="store_true")
+    parser.add_argument("--trace", help="print every change whose text holds this (a student key, a date)")
     args = parser.parse_args(argv)
     args.binary = os.path.abspath(args.binary)
     work = args.work or tempfile.mkdtemp(prefix="attendance-year-")

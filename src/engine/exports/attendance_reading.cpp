@@ -72,22 +72,23 @@ void ExpEngine::ReadAttendance(const AttendanceKind& kind, bool cacheMode) {
   if (!cache.InTransaction()) cache.Execute("begin transaction");
   // Only the run's students are read, so only their codes may count as removed: a student
   // who left, or moved to another school, keeps what the importer was sent while read.
-  const auto blank = [&](const XDate& from, const XDate& to) {
+  const auto blank = [&](const XDate& from, const XDate& to, const std::vector<XString>& students) {
     try {
-      Attendance().BlankReadCodes(kind.table, from, to, m_IncludedStudents.Items());
+      Attendance().BlankReadCodes(kind.table, from, to, students);
     } catch (const XException& e) {
       // Codes not blanked would never come out as removed: the run stops before it reads.
       Log(8, "Attendance::BlankNewCodeInSQLiteDB: " + e.Message());
       LogAndThrow(3, kNotRecorded);
     }
   };
+  const bool yearKnown = !m_SchoolStartDate.IsNull() && m_SchoolStartDate != XDate(0);
   if (cacheMode) {
     // Only the days the windows read: no calendar, or no school day left in them, reads
     // nothing, and nothing may then count as removed.
     XDate from;
     XDate to;
     AttendanceReadRange(m_UpdateDate, from, to, m_SchoolStartDate, m_SchoolEndDate, false);
-    blank(from, to);
+    blank(from, to, m_IncludedStudents.Items());
     ReadAttendanceWindows(kind, true, fields, true);
   } else {
     // A live row stamped since the last run holds its day's codes. What the stamps cannot
@@ -105,10 +106,26 @@ void ExpEngine::ReadAttendance(const AttendanceKind& kind, bool cacheMode) {
       if (!earliest.IsNull() && earliest < from) from = earliest;
     }
     // Like the windows, never before the first school day.
-    const bool yearKnown = !m_SchoolStartDate.IsNull() && m_SchoolStartDate != XDate(0);
     if (yearKnown && (from.IsNull() || from < m_SchoolStartDate)) from = m_SchoolStartDate;
-    blank(from, XDate());
-    ReadAttendanceDays(kind, fields, from);
+    blank(from, XDate(), m_IncludedStudents.Items());
+    ReadAttendanceDays(kind, fields, from, nullptr);
+  }
+  // A student read again after a time without (back from leaving, from another school) may
+  // have days the readings before never sent, say after a run that failed: all of them are
+  // read again, from the first school day.
+  std::vector<XString> newcomers;
+  try {
+    newcomers = Attendance().ExchangeReadStudents(kind.table, m_IncludedStudents.Items());
+  } catch (const XException& e) {
+    Log(8, "Attendance: Read Students: " + e.Message());
+    LogAndThrow(3, kNotRecorded);
+  }
+  if (!newcomers.empty()) {
+    const XDate from = yearKnown ? m_SchoolStartDate : XDate();
+    blank(from, XDate(), newcomers);
+    SortedTextList only;
+    for (const XString& key : newcomers) only.Add(key);
+    ReadAttendanceDays(kind, fields, from, &only);
   }
   cache.Execute("commit transaction");
   EndTable();
@@ -139,7 +156,7 @@ XDate ExpEngine::ReadAttendanceWindows(const AttendanceKind& kind, bool cacheMod
       if (!start.IsNull()) AddCondition("AND", fields.changeDate, ">=", SQLDate(start));
       if (!end.IsNull()) AddCondition("AND", fields.changeDate, "<=", SQLDate(end));
       if (!read) continue;
-      const XDate first = ReadAttendanceRecords(kind, fields, fill);
+      const XDate first = ReadAttendanceRecords(kind, fields, fill, nullptr);
       if (!first.IsNull() && (earliest.IsNull() || first < earliest)) earliest = first;
     }
     if (!fill.Finish()) LogAndThrow(3, kNotRecorded);
@@ -149,24 +166,25 @@ XDate ExpEngine::ReadAttendanceWindows(const AttendanceKind& kind, bool cacheMod
 }
 
 void ExpEngine::ReadAttendanceDays(const AttendanceKind& kind, const AttendanceFields& fields,
-                                   const XDate& from) {
+                                   const XDate& from, const SortedTextList* only) {
   const int32_t kept = Query().Conditions().Count();
   {
     AttendanceFill fill(Attendance(), kind.table, XString(kind.header), kind.frames);
     if (!from.IsNull()) AddCondition("AND", fields.day, ">=", SQLDate(from));
-    ReadAttendanceRecords(kind, fields, fill);
+    ReadAttendanceRecords(kind, fields, fill, only);
     if (!fill.Finish()) LogAndThrow(3, kNotRecorded);
   }
   Query().RemoveConditionsFrom(kept);
 }
 
 XDate ExpEngine::ReadAttendanceRecords(const AttendanceKind& kind, const AttendanceFields& fields,
-                                       AttendanceFill& fill) {
+                                       AttendanceFill& fill, const SortedTextList* only) {
   // A window skipped would be passed for good: the next run starts after it.
   if (!OpenTable(true)) LogAndThrow(3, kNotRead);
   XDate earliest;
   for (bool more = GetFirstRecord(); more; more = GetNextRecord()) {
     if (!IsIncludedStudent()) continue;
+    if (only != nullptr && !only->Contains(FieldText(fields.key))) continue;
     AttendanceFill::Day day;
     day.date = GetDate(fields.day);
     // Only DEL = 0 is a live row, as the condition it stands for would have it. A row marked
