@@ -7,5 +7,5 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 binary=${ILVANE_BRIDGE:-$here/build/ilvane-bridge}
 export TZ=UTC LC_ALL=C LANG=C
-exec python3 "$here/tests/sim/attendance_year.py" --binary "$binary" --days 200 --seeds 1,2,3 \
+exec python3 "$here/tests/sim/attendance_year.py" --binary "$binary" --year-days 200 --seeds 1,2,3 \
   --fault-rate 0.25 --min-kills 5 --min-failed-writes 5 "$@"

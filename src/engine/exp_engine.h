@@ -338,6 +338,8 @@ class ExpEngine : public ODBCExpEngineBase {
   //! One header's pass of a kind: the changed cache rows into the update file. Answers true
   //! when every old-code update of the pass succeeded.
   bool ExportCachedRows(const AttendanceKind& kind, const XString& header);
+  //! True when the run's calendar had no school day, so that no attendance was read.
+  bool m_AttendanceUnread = false;
   //! The header names whose passes the daily and the period export make.
   std::vector<XString> m_DailyHeaders{XString("AttTimeFrameRef")};
   std::vector<XString> m_PeriodHeaders;

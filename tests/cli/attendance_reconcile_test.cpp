@@ -185,6 +185,32 @@ TEST_P(AttendanceReconcileTest, ImporterHoldsWhatTheSisHolds) {
   }
 }
 
+// Nights without a calendar read nothing, so they must not move the next reading on: a
+// correction stamped while the calendar was gone, of a day out of any overlap, still goes
+// out once the calendar is back.
+class AttendanceUnreadCalendarTest : public AttendanceReconcileTest {};
+
+TEST_P(AttendanceUnreadCalendarTest, NightsWithoutACalendarKeepTheUpdateDate) {
+  ASSERT_NO_FATAL_FAILURE(Run("2026-12-13"));
+  db->execute("CREATE TABLE DAY_KEPT AS SELECT * FROM DAY WHERE SC = 1; DELETE FROM DAY WHERE SC = 1");
+  const QStringList row = PickRow(*db, "2026-10-01");
+  ASSERT_FALSE(row.isEmpty());
+  const QString stamp = GetParam().timeStamp ? ", DTS = '2026-12-14 08:00:00'" : "";
+  db->execute("UPDATE ATT SET AL = CASE WHEN AL = 'U' THEN 'A' ELSE 'U' END" + stamp +
+              " WHERE rowid = " + row[0]);
+  ASSERT_NO_FATAL_FAILURE(Run("2026-12-15"));
+  ASSERT_NO_FATAL_FAILURE(Run("2026-12-16"));
+  EXPECT_TRUE(
+      readFileBytes(import + "/SchoolConfig.xml").contains("<UpdateDate UpdateDateValue=\"12-Dec-2026\"/>"));
+  db->execute("INSERT INTO DAY SELECT * FROM DAY_KEPT");
+  ASSERT_NO_FATAL_FAILURE(Run("2026-12-17"));
+  EXPECT_EQ(Held(), attendance_test::SisCodes(*db, "2026-12-17", "1 = 1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calendar, AttendanceUnreadCalendarTest,
+                         ::testing::Values(ReconcileCase{"ByTimeStamp", true, nullptr, nullptr}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Faults, AttendanceReconcileTest, ::testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.name); });
 

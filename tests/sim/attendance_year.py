@@ -18,7 +18,7 @@ time frame to its code, an empty code removes it) and must hold exactly:
 After every night no update file may be incomplete. A divergence is reported with the
 seed, the mode, the night, the key and the update-file lines that set it; the exit code is 1.
 
-Usage: attendance_year.py --binary build/ilvane-bridge [--days 200] [--seeds 1,2,3]
+Usage: attendance_year.py --binary build/ilvane-bridge [--days N] [--year-days 200] [--seeds 1,2,3]
                           [--modes timestamp,cache] [--fault-rate 0.15] [--work DIR]
 """
 
@@ -214,7 +214,9 @@ class School:
         students = [sn for sn in students if sn not in moved and sn in self.scope(today)]
         if not students:
             return
-        past = [d for d in self.days if d <= today]
+        # Attendance is kept on the calendar's school days only (days removed from it included).
+        calendar = {r[0][:10] for r in self.db.execute("SELECT DT FROM DAY WHERE SC = 1 AND DEL = 0")}
+        past = [d for d in self.days if d <= today and d.isoformat() in calendar]
         if not past:
             return
         # Today's codes, and codes entered for the last school days.
@@ -333,7 +335,7 @@ def simulate(args, seed, mode, work):
     database = os.path.join(folder, dsn + ".db")
     ini = os.path.join(folder, dsn + ".ini")
     subprocess.run([sys.executable, GENERATOR, "--out", database, "--odbcini", ini, "--dsn", dsn, "--schools", "2",
-                    "--students", str(args.students), "--days", str(args.days), "--seed", str(seed),
+                    "--students", str(args.students), "--days", str(args.year_days), "--seed", str(seed),
                     "--variant", "full" if timestamp else "no-dts"], check=True, stdout=subprocess.DEVNULL)
     # The year starts without attendance: every code comes from the simulated days.
     with sqlite3.connect(database) as db:
@@ -346,10 +348,12 @@ def simulate(args, seed, mode, work):
     # student -> {key: code}: what the importer held of the student after the last night the
     # student was read; a student no longer read must keep it.
     last_sent = {}
-    nights = school.days[:args.days]
+    # student -> {key: code}: the SIS's codes of the student on that night.
+    last_read = {}
+    nights = school.days[:args.days] if args.days else list(school.days)
     last = nights[-1]
     # After the last school day the school still corrects its attendance for a while.
-    if args.days >= len(school.days):
+    if len(nights) == len(school.days):
         nights += [last + n * ONE_DAY for n in range(1, 15) if (last + n * ONE_DAY).weekday() < 5]
     overlap = 14
     failed_nights = {"kill": 0, "error": 0}
@@ -396,11 +400,22 @@ def simulate(args, seed, mode, work):
                 print("%s: %s, exit %d" % (where, described, code))
         else:
             fault_next = True
+        sis = school.codes(scope)
         if checked:
-            expected = school.codes(scope)
+            expected = dict(sis)
+            # A student no longer read keeps what was last sent while read; a run that failed
+            # may have read the student's last codes already and sends them when it can.
             for sn, entries in last_sent.items():
-                if sn not in scope:
-                    expected.update(entries)
+                if sn in scope:
+                    continue
+                read = last_read.get(sn, {})
+                for key in set(entries) | set(read) | {k for k in held if int(k[0]) == sn}:
+                    if held.get(key) == read.get(key):
+                        value = read.get(key)
+                    else:
+                        value = entries.get(key)
+                    if value is not None:
+                        expected[key] = value
             if held != expected:
                 keys = sorted(set(held) ^ set(expected) | {k for k in held if k in expected and held[k] != expected[k]})
                 divergences += 1
@@ -415,15 +430,21 @@ def simulate(args, seed, mode, work):
         by_student = {}
         for key, value in held.items():
             by_student.setdefault(int(key[0]), {})[key] = value
+        by_student_sis = {}
+        for key, value in sis.items():
+            by_student_sis.setdefault(int(key[0]), {})[key] = value
         for sn in scope:
             last_sent[sn] = by_student.get(sn, {})
+            last_read[sn] = by_student_sis.get(sn, {})
     return failed_nights, divergences, len(nights)
 
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--binary", required=True)
-    parser.add_argument("--days", type=int, default=200, help="school days to run (the year has at least 180)")
+    parser.add_argument("--year-days", type=int, default=200, help="school days of the year (at least 180)")
+    parser.add_argument("--days", type=int, default=0,
+                        help="school days to run; 0 (default): the whole year and two weeks after it")
     parser.add_argument("--seeds", default="1,2,3")
     parser.add_argument("--modes", default="timestamp,cache")
     parser.add_argument("--students", type=int, default=30)
@@ -453,8 +474,8 @@ def main(argv):
             sys.stdout.flush()
             total_divergences += divergences
             if divergences:
-                print("seed %d, mode %s: replay with --seeds %d --modes %s --days %d" % (seed, mode, seed, mode,
-                                                                                       args.days))
+                print("seed %d, mode %s: replay with --seeds %d --modes %s --days %d --year-days %d"
+                  % (seed, mode, seed, mode, args.days, args.year_days))
             if faulted["kill"] < args.min_kills or faulted["error"] < args.min_failed_writes:
                 print("seed %d, mode %s: too few faulted nights (%d killed, %d failed writes)"
                       % (seed, mode, faulted["kill"], faulted["error"]))

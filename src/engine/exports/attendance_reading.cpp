@@ -20,6 +20,10 @@ void ExpEngine::StartAttendanceExtracts() {
   const XString connection = MakeConnectionString(m_SchoolId, m_SchoolYear);
   if (!TableExistsWithConnect(connection, "ATT", true)) return;
   const bool timeStamp = FieldExistsWithConnect(connection, "ATT", "DTS", true);
+  // Without a school day in the calendar nothing is read: the next run must read from where
+  // this one would have, not from today (ExportCachedRows keeps the update date).
+  m_AttendanceUnread = m_SchoolStartDate.IsNull() || m_SchoolEndDate.IsNull() ||
+                       m_SchoolStartDate == XDate(0) || m_SchoolStartDate > m_SchoolEndDate;
   Log(7, timeStamp ? "Starting Attendance Extracts using TimeStamp..."
                    : "Starting Attendance Extracts using Cache...");
   ReadAttendance(AttendanceKind::kPeriod, !timeStamp);
@@ -184,8 +188,11 @@ XDate ExpEngine::ReadAttendanceRecords(const AttendanceKind& kind, const Attenda
   XDate earliest;
   for (bool more = GetFirstRecord(); more; more = GetNextRecord()) {
     if (!IsIncludedStudent()) continue;
-    if (only != nullptr && !only->Contains(FieldText(fields.key))) continue;
     AttendanceFill::Day day;
+    // The fields are read in the order of the query's columns: a driver may hand a column's
+    // value only once, and only after the ones before it.
+    day.student = GetTrimmedString(fields.key);
+    if (only != nullptr && !only->Contains(day.student)) continue;
     day.date = GetDate(fields.day);
     // Only DEL = 0 is a live row, as the condition it stands for would have it. A row marked
     // deleted records nothing, wherever it comes in the result: its day is read again by
@@ -196,7 +203,6 @@ XDate ExpEngine::ReadAttendanceRecords(const AttendanceKind& kind, const Attenda
       if (!day.date.IsNull() && (earliest.IsNull() || day.date < earliest)) earliest = day.date;
       continue;
     }
-    day.student = GetTrimmedString(fields.key);
     for (int frame = 0; frame < kind.frames; ++frame) {
       day.codes[static_cast<size_t>(frame)] = GetTrimmedString(fields.codes[frame]);
     }

@@ -1,4 +1,5 @@
 #include "engine/attendance_kind.h"
+#include "export/school_config.h"
 #include "export/sis_exp_header.h"
 #include "foundation/x_exception.h"
 #include "foundation/x_text_file.h"
@@ -247,8 +248,17 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
   } catch (const UpdateFileFailure& failure) {
     LogAndThrow(2, failure.error.Message());
   }
-  SetUpdateDateTime(XDateTime::Now());
-  SetUpdateDate(XDate::Today());
+  const XDate stored = SchoolConfig::ReadUpdateDate(ImportFolder());
+  if (m_AttendanceUnread && !stored.IsNull()) {
+    // Nothing was read: the next run starts where this one did (the saved date is the one
+    // set here less a day).
+    XDate next = stored;
+    next.AddDays(1);
+    SetUpdateDate(next);
+  } else {
+    SetUpdateDateTime(XDateTime::Now());
+    SetUpdateDate(XDate::Today());
+  }
   EndTable();
   return !updatesFailed;
 }
