@@ -73,10 +73,15 @@ def section_rows(text, title):
 
 
 class Importer:
-    """What the importer holds after reading an import folder."""
+    """What the importer holds: every morning it reads the complete update files it has not
+    read yet, in the order of their update stamps, and keeps what they set (a file the
+    bridge deletes later, after a change of its configuration, was read already)."""
 
     def __init__(self, folder):
         self.folder = folder
+        self.read = set()
+        self.held = {}
+        self.origin = {}
 
     def update_files(self):
         """(stamp, name, bytes) of every ".PDU", in the order of the update stamps."""
@@ -93,10 +98,10 @@ class Importer:
 
     def holds(self):
         """{(student, mm/dd/yyyy, time frame): code}, and for each key the lines that set it."""
-        held, origin = {}, {}
         for _, name, data in self.update_files():
-            if not complete_update(data):
+            if name in self.read or not complete_update(data):
                 continue
+            self.read.add(name)
             text = data.decode("latin-1")
             for title in (DAILY, PERIOD):
                 for row in section_rows(text, title):
@@ -104,12 +109,12 @@ class Importer:
                     if len(fields) < 4:
                         continue
                     key = tuple(fields[:3])
-                    origin.setdefault(key, []).append("%s: %s" % (name, row.rstrip("\t")))
+                    self.origin.setdefault(key, []).append("%s: %s" % (name, row.rstrip("\t")))
                     if fields[3]:
-                        held[key] = fields[3]
+                        self.held[key] = fields[3]
                     else:
-                        held.pop(key, None)
-        return held, origin
+                        self.held.pop(key, None)
+        return dict(self.held), self.origin
 
 
 # ---- The SIS --------------------------------------------------------------------------
