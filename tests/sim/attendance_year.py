@@ -359,7 +359,10 @@ def simulate(args, seed, mode, work):
     last = nights[-1]
     # After the last school day the school still corrects its attendance for a while.
     if len(nights) == len(school.days):
-        nights += [last + n * ONE_DAY for n in range(1, 15) if (last + n * ONE_DAY).weekday() < 5]
+        # Up to 30 June: on 1 July the bridge starts the next school year afresh.
+        year_end = datetime.date(last.year, 7, 1)
+        nights += [last + n * ONE_DAY for n in range(1, 15)
+                   if (last + n * ONE_DAY).weekday() < 5 and last + n * ONE_DAY < year_end]
     overlap = 14
     failed_nights = {"kill": 0, "error": 0}
     divergences = 0
@@ -368,8 +371,9 @@ def simulate(args, seed, mode, work):
     for index, today in enumerate(nights):
         log = []
         school.calendar(today, log)
-        # A new overlap counts from the next run on, so the day's changes stay within it.
-        if rng.random() < 0.05 and set_overlap(import_folder, rng.choice([7, 10, 14, 21])):
+        # A new overlap counts from the next run on, so the day's changes stay within it; it is
+        # changed only after a clean night, when nothing older is still to be sent.
+        if fault_next and rng.random() < 0.05 and set_overlap(import_folder, rng.choice([7, 10, 14, 21])):
             overlap = int(re.search(rb'OverlapValue="(\d+)"',
                                     open(os.path.join(import_folder, "SchoolConfig.xml"), "rb").read()).group(1))
             log.append("overlap now %d" % overlap)

@@ -105,6 +105,8 @@ void ExpEngine::ReadAttendance(const AttendanceKind& kind, bool cacheMode) {
     XDate from;
     if (!firstRun) {
       const XString overlap = SchoolConfig::ReadOverlapInDays(ImportFolder());
+      // Kept for the next run, as through the cache; left empty it stays empty.
+      if (!overlap.IsEmpty()) SetOverlapInDays(overlap);
       from = cursor;
       from.SubtractDays(overlap.IsEmpty() ? 14 : overlap.ToInt());
       if (!earliest.IsNull() && earliest < from) from = earliest;
