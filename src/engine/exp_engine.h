@@ -320,11 +320,11 @@ class ExpEngine : public ODBCExpEngineBase {
   //! ReadAttendance.
   XDate ReadAttendanceWindows(const AttendanceKind& kind, bool cacheMode, const AttendanceFields& fields,
                               bool read);
-  //! Every live record of the query dated from `from` on (every one for a null date) into
-  //! the cache; with only, just the records of those students. Throws XException as
-  //! ReadAttendance.
+  //! Every live record of the query dated from `from` to `to` (either null: open on that
+  //! side) into the cache; with only, just the records of those students. Throws XException
+  //! as ReadAttendance.
   void ReadAttendanceDays(const AttendanceKind& kind, const AttendanceFields& fields, const XDate& from,
-                          const SortedTextList* only);
+                          const XDate& to, const SortedTextList* only);
   //! Opens the query and hands the included students' live records to fill (with only, just
   //! those students' records). Returns the earliest day of the rows marked deleted among
   //! them (null when none).

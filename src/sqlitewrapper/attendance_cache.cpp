@@ -324,32 +324,36 @@ std::vector<XString> AttendanceCache::ExchangeReadStudents(const XString& kind,
   db_.Execute(
       "CREATE TABLE IF NOT EXISTS READ_STUDENTS (kind VARCHAR(10), stdkey VARCHAR(100), PRIMARY KEY (kind, "
       "stdkey))");
-  std::vector<XString> cleaned;
-  cleaned.reserve(students.size());
-  for (const XString& key : students) {
-    XString clean = WithoutApostrophes(key);
-    clean.Trim();
-    cleaned.push_back(clean);
+  // The students read now go into a temporary table; the rest is one statement each.
+  db_.Execute(
+      "CREATE TEMP TABLE IF NOT EXISTS read_now (stdkey VARCHAR(100) PRIMARY KEY, given VARCHAR(100))");
+  db_.Execute("DELETE FROM temp.read_now");
+  {
+    sqlite::Query insert(db_, "INSERT OR IGNORE INTO temp.read_now VALUES (?, ?)");
+    for (const XString& key : students) {
+      XString clean = WithoutApostrophes(key);
+      clean.Trim();
+      insert.BindText(1, clean);
+      insert.BindText(2, key);
+      insert.Execute();
+    }
   }
   std::vector<XString> newcomers;
   if (remembered) {
-    sqlite::Query look(db_, "SELECT 1 FROM READ_STUDENTS WHERE kind = ? AND stdkey = ?");
+    sqlite::Query look(
+        db_,
+        "SELECT given FROM temp.read_now WHERE stdkey NOT IN (SELECT stdkey FROM main.READ_STUDENTS "
+        "WHERE kind = ?)");
     look.BindText(1, XString(k->table));
-    for (size_t i = 0; i < students.size(); ++i) {
-      look.BindText(2, cleaned[i]);
-      if (!look.Step()) newcomers.push_back(students[i]);
-      look.Reset();
-    }
+    while (look.Step()) newcomers.push_back(look.StringColumnAt(0).value_or(XString()));
   }
-  sqlite::Query forget(db_, "DELETE FROM READ_STUDENTS WHERE kind = ?");
+  sqlite::Query forget(db_, "DELETE FROM main.READ_STUDENTS WHERE kind = ?");
   forget.BindText(1, XString(k->table));
   forget.Execute();
-  sqlite::Query remember(db_, "INSERT OR IGNORE INTO READ_STUDENTS (kind, stdkey) VALUES (?, ?)");
+  sqlite::Query remember(db_,
+                         "INSERT INTO main.READ_STUDENTS (kind, stdkey) SELECT ?, stdkey FROM temp.read_now");
   remember.BindText(1, XString(k->table));
-  for (const XString& key : cleaned) {
-    remember.BindText(2, key);
-    remember.Execute();
-  }
+  remember.Execute();
   return newcomers;
 }
 

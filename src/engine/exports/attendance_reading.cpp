@@ -86,11 +86,12 @@ void ExpEngine::ReadAttendance(const AttendanceKind& kind, bool cacheMode) {
     }
   };
   const bool yearKnown = !m_SchoolStartDate.IsNull() && m_SchoolStartDate != XDate(0);
+  // The last day read.
+  XDate to;
   if (cacheMode) {
     // Only the days the windows read: no calendar, or no school day left in them, reads
     // nothing, and nothing may then count as removed.
     XDate from;
-    XDate to;
     AttendanceReadRange(m_UpdateDate, from, to, m_SchoolStartDate, m_SchoolEndDate, false);
     blank(from, to, m_IncludedStudents.Items());
     ReadAttendanceWindows(kind, true, fields, true);
@@ -113,8 +114,10 @@ void ExpEngine::ReadAttendance(const AttendanceKind& kind, bool cacheMode) {
     }
     // Like the windows, never before the first school day.
     if (yearKnown && (from.IsNull() || from < m_SchoolStartDate)) from = m_SchoolStartDate;
-    blank(from, XDate(), m_IncludedStudents.Items());
-    ReadAttendanceDays(kind, fields, from, nullptr);
+    // Up to the end of the last window, as the windows read: days ahead are left alone.
+    to = m_UpdateDate;
+    blank(from, to, m_IncludedStudents.Items());
+    ReadAttendanceDays(kind, fields, from, to, nullptr);
   }
   // A student read again after a time without (back from leaving, from another school) may
   // have days the readings before never sent, say after a run that failed: all of them are
@@ -128,10 +131,10 @@ void ExpEngine::ReadAttendance(const AttendanceKind& kind, bool cacheMode) {
   }
   if (!newcomers.empty()) {
     const XDate from = yearKnown ? m_SchoolStartDate : XDate();
-    blank(from, XDate(), newcomers);
+    blank(from, to, newcomers);
     SortedTextList only;
     for (const XString& key : newcomers) only.Add(key);
-    ReadAttendanceDays(kind, fields, from, &only);
+    ReadAttendanceDays(kind, fields, from, to, &only);
   }
   cache.Execute("commit transaction");
   EndTable();
@@ -172,11 +175,12 @@ XDate ExpEngine::ReadAttendanceWindows(const AttendanceKind& kind, bool cacheMod
 }
 
 void ExpEngine::ReadAttendanceDays(const AttendanceKind& kind, const AttendanceFields& fields,
-                                   const XDate& from, const SortedTextList* only) {
+                                   const XDate& from, const XDate& to, const SortedTextList* only) {
   const int32_t kept = Query().Conditions().Count();
   {
     AttendanceFill fill(Attendance(), kind.table, XString(kind.header), kind.frames);
     if (!from.IsNull()) AddCondition("AND", fields.day, ">=", SQLDate(from));
+    if (!to.IsNull()) AddCondition("AND", fields.day, "<=", SQLDate(to));
     ReadAttendanceRecords(kind, fields, fill, only);
     if (!fill.Finish()) LogAndThrow(3, kNotRecorded);
   }
