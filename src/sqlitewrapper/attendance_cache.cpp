@@ -291,22 +291,26 @@ void AttendanceCache::BlankNewCodeInSQLiteDB(const XString& kind, const XDate& d
   }
 }
 
+void AttendanceCache::LoadStudents(const char* table, const std::vector<XString>& students) {
+  // A temporary table lives with the connection only: the cache file keeps its tables.
+  db_.ExecuteFormatted(
+      "CREATE TEMP TABLE IF NOT EXISTS %s (stdkey VARCHAR(100) PRIMARY KEY, given VARCHAR(100))", table);
+  db_.ExecuteFormatted("DELETE FROM temp.%s", table);
+  sqlite::Query insert(db_, XString::Printf("INSERT OR IGNORE INTO temp.%s VALUES (?, ?)", table));
+  for (const XString& key : students) {
+    XString cleaned = WithoutApostrophes(key);
+    cleaned.Trim();
+    insert.BindText(1, cleaned);
+    insert.BindText(2, key);
+    insert.Execute();
+  }
+}
+
 void AttendanceCache::BlankReadCodes(const XString& kind, const XDate& from, const XDate& to,
                                      const std::vector<XString>& students) {
   const Kind* k = FindKind(kind);
   if (!k) return;
-  // A temporary table lives with the connection only: the cache file keeps its two tables.
-  db_.Execute("CREATE TEMP TABLE IF NOT EXISTS students_to_blank (stdkey VARCHAR(100) PRIMARY KEY)");
-  db_.Execute("DELETE FROM temp.students_to_blank");
-  {
-    sqlite::Query insert(db_, "INSERT OR IGNORE INTO temp.students_to_blank VALUES (?)");
-    for (const XString& key : students) {
-      XString cleaned = WithoutApostrophes(key);
-      cleaned.Trim();
-      insert.BindText(1, cleaned);
-      insert.Execute();
-    }
-  }
+  LoadStudents("students_to_blank", students);
   sqlite::Query blank(db_, XString::Printf("UPDATE %s SET %s='' WHERE %s >= ? AND %s <= ? AND %s IN "
                                            "(SELECT stdkey FROM temp.students_to_blank)",
                                            k->table, "newcode", "attdate", "attdate", "stdkey"));
@@ -325,19 +329,7 @@ std::vector<XString> AttendanceCache::ExchangeReadStudents(const XString& kind,
       "CREATE TABLE IF NOT EXISTS READ_STUDENTS (kind VARCHAR(10), stdkey VARCHAR(100), PRIMARY KEY (kind, "
       "stdkey))");
   // The students read now go into a temporary table; the rest is one statement each.
-  db_.Execute(
-      "CREATE TEMP TABLE IF NOT EXISTS read_now (stdkey VARCHAR(100) PRIMARY KEY, given VARCHAR(100))");
-  db_.Execute("DELETE FROM temp.read_now");
-  {
-    sqlite::Query insert(db_, "INSERT OR IGNORE INTO temp.read_now VALUES (?, ?)");
-    for (const XString& key : students) {
-      XString clean = WithoutApostrophes(key);
-      clean.Trim();
-      insert.BindText(1, clean);
-      insert.BindText(2, key);
-      insert.Execute();
-    }
-  }
+  LoadStudents("read_now", students);
   std::vector<XString> newcomers;
   if (remembered) {
     sqlite::Query look(

@@ -119,6 +119,9 @@ class AttendanceCache {
  private:
   struct Kind;
   struct Row;
+  // Fills the temporary table `table` (created when missing) with students: the key as the
+  // cache stores it (stdkey) and as given (given). Failures are thrown.
+  void LoadStudents(const char* table, const std::vector<XString>& students);
   static const Kind* FindKind(const XString& kind);
   // FindKind that logs an unknown kind under logPrefix.
   const Kind* RequireKind(const XString& kind, const char* logPrefix);
