@@ -437,6 +437,8 @@ def _attendance(sn, dt, dts, sc=1, deleted=0, al="", **periods):
 
 # Attendance, read by its change stamp DTS on 13 December 2026: school 1's windows run from
 # its first school day, 17 August, to the end of 13 December (the window ends on the 14th).
+# A first run then reads every live row by its date from the first school day on, as the
+# SIS holds it.
 ATT = [
     # Absent all day: the daily code and six period codes.
     _attendance(101, "2026-09-08", "2026-09-08 08:10:00", al="A", A1="A", A2="A", A3="A", A4="A", A5="A", A6="A"),
@@ -450,7 +452,8 @@ ATT = [
     _attendance(101, "2026-12-13", "2026-12-13 08:05:00", A3="L"),
     # A code stored with a blank before it is read trimmed.
     _attendance(105, "2026-10-06", "2026-10-06 10:00:00", A7=" L"),
-    # Corrected on the 14th at 09:00: after today's last window, so the next run reads it.
+    # Stamped on the 14th at 09:00 (a clock ahead): after today's last window, but its day is
+    # read by date, so it goes out now.
     _attendance(101, "2026-12-11", "2026-12-14 09:00:00", al="U"),
     # Students the run does not export: left before today (103), deleted (104), left today (106).
     _attendance(103, "2026-09-08", "2026-09-08 08:00:00", al="A"),
@@ -460,7 +463,7 @@ ATT = [
     _attendance(101, "2026-09-15", "2026-09-15 08:00:00", deleted=1, al="K"),
     # Kept by school 2 for a student of school 1.
     _attendance(101, "2026-09-16", "2026-09-16 08:00:00", sc=2, al="S"),
-    # Stamped before school 1's first day, and never stamped at all.
+    # Dated and stamped before school 1's first day: not read; never stamped: read by its day.
     _attendance(102, "2026-08-10", "2026-08-10 08:00:00", al="A"),
     _attendance(102, "2026-09-21", None, al="E"),
     # School 2.

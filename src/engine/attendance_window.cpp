@@ -7,7 +7,12 @@ bool NextAttendanceWindow(XDate& cursor, XDate& start, XDate& end, const XDate& 
   const XDate first = schoolStart.IsNull() ? XDate(0) : schoolStart;
   const XDate last = schoolEnd.IsNull() ? XDate(0) : schoolEnd;
   XDate today = XDate::Today();
-  if (today > last) today = last;
+  // Schools correct attendance in the days after their last one: by time stamp those
+  // corrections are read up to today. A school year without real days (no calendar, or
+  // none of its days left) still stops at its last day, so that the cursor is not walked
+  // week by week from 1600.
+  const bool yearKnown = last >= first && last != XDate(0);
+  if (today > last && !(timeStampMode && yearKnown)) today = last;
   if (today < first) today = first;
 
   if (cursor.IsNull() || cursor < first) cursor = first;
@@ -30,4 +35,16 @@ bool NextAttendanceWindow(XDate& cursor, XDate& start, XDate& end, const XDate& 
   end = today;
   cursor = end;
   return true;
+}
+
+void AttendanceReadRange(const XDate& cursor, XDate& from, XDate& to, const XDate& schoolStart,
+                         const XDate& schoolEnd, bool timeStampMode) {
+  XDate walk = cursor;
+  XDate start;
+  bool first = true;
+  for (bool last = false; !last;) {
+    last = NextAttendanceWindow(walk, start, to, schoolStart, schoolEnd, timeStampMode);
+    if (first) from = start;
+    first = false;
+  }
 }

@@ -19,6 +19,7 @@
 class XTextFile;
 class PhotoBatch;
 class PhotoFolder;
+class AttendanceFill;
 
 //! The Ilvane export engine: the extraction run with its fixed order of steps, the
 //! connection and school tests, the choice lists, and the code tables the exports
@@ -335,8 +336,22 @@ class ExpEngine : public ODBCExpEngineBase {
   //! cannot be recorded, so that the run does not move its update date past it.
   void ReadAttendance(const AttendanceKind& kind, bool cacheMode);
   //! The window loop of ReadAttendance over the query it described: every code of the
-  //! included students' records into the cache, in one cache transaction.
-  void ReadAttendanceWindows(const AttendanceKind& kind, bool cacheMode, const AttendanceFields& fields);
+  //! included students' live records into the cache. Without read, only the windows'
+  //! progress is shown. Returns the earliest day of the rows marked deleted that were read
+  //! (null when none). Runs inside the caller's cache transaction; throws XException as
+  //! ReadAttendance.
+  XDate ReadAttendanceWindows(const AttendanceKind& kind, bool cacheMode, const AttendanceFields& fields,
+                              bool read);
+  //! Every live record of the query dated from `from` to `to` (either null: open on that
+  //! side) into the cache; with only, just the records of those students. Throws XException
+  //! as ReadAttendance.
+  void ReadAttendanceDays(const AttendanceKind& kind, const AttendanceFields& fields, const XDate& from,
+                          const XDate& to, const SortedTextList* only);
+  //! Opens the query and hands the included students' live records to fill (with only, just
+  //! those students' records). Returns the earliest day of the rows marked deleted among
+  //! them (null when none).
+  XDate ReadAttendanceRecords(const AttendanceKind& kind, const AttendanceFields& fields,
+                              AttendanceFill& fill, const SortedTextList* only);
   //! Daily and period attendance from the cache into the update file; the old codes they set
   //! are held until the update file is in place (see EndUpdate).
   void ExportCachedAttendance();
@@ -345,6 +360,8 @@ class ExpEngine : public ODBCExpEngineBase {
   //! One header's pass of a kind: the changed cache rows into the update file. Answers true
   //! when every old-code update of the pass succeeded.
   bool ExportCachedRows(const AttendanceKind& kind, const XString& header);
+  //! True when the run's calendar had no school day, so that no attendance was read.
+  bool m_AttendanceUnread = false;
   //! The header names whose passes the daily and the period export make.
   std::vector<XString> m_DailyHeaders{XString("AttTimeFrameRef")};
   std::vector<XString> m_PeriodHeaders;

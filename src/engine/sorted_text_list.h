@@ -18,6 +18,8 @@ class SortedTextList {
   int32_t Count() const { return static_cast<int32_t>(m_Items.size()); }
   //! Text at index (0-based, in byte order); index must be below Count().
   const XString& At(int32_t index) const { return m_Items.at(static_cast<size_t>(index)); }
+  //! Every text, in byte order.
+  const std::vector<XString>& Items() const { return m_Items; }
   //! Removes every text.
   void Clear() { m_Items.clear(); }
 

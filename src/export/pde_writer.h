@@ -132,6 +132,9 @@ class PDEWriter : public BridgeTaskBase {
   //! True while the transaction begun by HoldExportedCodes is open (SQLite ends it by
   //! itself after some errors; later changes would then be kept at once).
   bool ExportedCodesHeld() const;
+  //! True from HoldExportedCodes until EndUpdate, whether or not SQLite has ended the
+  //! transaction by itself meanwhile: the old codes are meant to be held all that time.
+  bool HoldingExportedCodes() const { return m_HoldingExportedCodes; }
   //! The open update file, or null outside StartUpdate ... EndUpdate.
   XTextFile* UpdateFile() const { return m_UpdateFile; }
   //! The name of the update file being written, while it is not complete.
@@ -197,7 +200,7 @@ class PDEWriter : public BridgeTaskBase {
   //! Opens the cache, sets the update date (moved back by the overlap in cache mode)
   //! and starts the attendance table of kind; with begin, in a cache transaction begun
   //! before the table is created (AttendanceCache::StartAttTable).
-  void StartAttTable(const XString& kind, bool cacheMode, bool begin = false);
+  void StartAttTable(const XString& kind, bool cacheMode, bool begin = false, bool blank = true);
   //! Records one code read; answers the rows changed or -1 after a logged failure.
   int32_t UpdateRow(const XString& kind, const XString& stdKey, const XDate& date, const XString& timeFrame,
                     const XString& header, const XString& oldCode, const XString& newCode,

@@ -290,10 +290,10 @@ void PDEWriter::BlankNewCodeInSQLiteDB(const XString& kind, const XDate& date) {
   Attendance().BlankNewCodeInSQLiteDB(kind, date);
 }
 
-void PDEWriter::StartAttTable(const XString& kind, bool cacheMode, bool begin) {
+void PDEWriter::StartAttTable(const XString& kind, bool cacheMode, bool begin, bool blank) {
   const AttendanceCache::TableStart start =
       Attendance().StartAttTable(kind, cacheMode, SchoolConfig::ReadUpdateDate(m_ImportFolder),
-                                 SchoolConfig::ReadOverlapInDays(m_ImportFolder), begin);
+                                 SchoolConfig::ReadOverlapInDays(m_ImportFolder), begin, blank);
   m_UpdateDate = start.updateDate;
   if (start.overlap) {
     m_ConfigValues.overlapInDays = *start.overlap;

@@ -294,9 +294,68 @@ void AttendanceCache::BlankNewCodeInSQLiteDB(const XString& kind, const XDate& d
   }
 }
 
+void AttendanceCache::LoadStudents(const char* table, const std::vector<XString>& students) {
+  // A temporary table lives with the connection only: the cache file keeps its tables.
+  db_.ExecuteFormatted(
+      "CREATE TEMP TABLE IF NOT EXISTS %s (stdkey VARCHAR(100) PRIMARY KEY, given VARCHAR(100))", table);
+  db_.ExecuteFormatted("DELETE FROM temp.%s", table);
+  sqlite::Query insert(db_, XString::Printf("INSERT OR IGNORE INTO temp.%s VALUES (?, ?)", table));
+  for (const XString& key : students) {
+    XString cleaned = WithoutApostrophes(key);
+    cleaned.Trim();
+    insert.BindText(1, cleaned);
+    insert.BindText(2, key);
+    insert.Execute();
+  }
+}
+
+void AttendanceCache::BlankReadCodes(const XString& kind, const XDate& from, const XDate& to,
+                                     const std::vector<XString>& students) {
+  const Kind* k = FindKind(kind);
+  if (!k) return;
+  LoadStudents("students_to_blank", students);
+  sqlite::Query blank(db_, XString::Printf("UPDATE %s SET %s='' WHERE %s >= ? AND %s <= ? AND %s IN "
+                                           "(SELECT stdkey FROM temp.students_to_blank)",
+                                           k->table, "newcode", "attdate", "attdate", "stdkey"));
+  blank.BindText(1, CacheDate(from));
+  // '~' sorts after every date text: no end.
+  blank.BindText(2, to.IsNull() ? XString("~") : CacheDate(to));
+  blank.Execute();
+}
+
+std::vector<XString> AttendanceCache::ExchangeReadStudents(const XString& kind,
+                                                           const std::vector<XString>& students) {
+  const Kind* k = FindKind(kind);
+  if (!k) return {};
+  const bool remembered = TableExists(db_, "READ_STUDENTS");
+  db_.Execute(
+      "CREATE TABLE IF NOT EXISTS READ_STUDENTS (kind VARCHAR(10), stdkey VARCHAR(100), PRIMARY KEY (kind, "
+      "stdkey))");
+  // The students read now go into a temporary table; the rest is one statement each.
+  LoadStudents("read_now", students);
+  std::vector<XString> newcomers;
+  if (remembered) {
+    sqlite::Query look(
+        db_,
+        "SELECT given FROM temp.read_now WHERE stdkey NOT IN (SELECT stdkey FROM main.READ_STUDENTS "
+        "WHERE kind = ?)");
+    look.BindText(1, XString(k->table));
+    while (look.Step()) newcomers.push_back(look.StringColumnAt(0).value_or(XString()));
+  }
+  sqlite::Query forget(db_, "DELETE FROM main.READ_STUDENTS WHERE kind = ?");
+  forget.BindText(1, XString(k->table));
+  forget.Execute();
+  sqlite::Query remember(db_,
+                         "INSERT INTO main.READ_STUDENTS (kind, stdkey) SELECT ?, stdkey FROM temp.read_now");
+  remember.BindText(1, XString(k->table));
+  remember.Execute();
+  return newcomers;
+}
+
 AttendanceCache::TableStart AttendanceCache::StartAttTable(const XString& kind, bool cacheMode,
                                                            const XDate& storedUpdateDate,
-                                                           const XString& storedOverlap, bool begin) {
+                                                           const XString& storedOverlap, bool begin,
+                                                           bool blank) {
   currentKind_ = kind;
   log_->Log(7, "Start Attendance Table at: " + XDateTime::Now().Format("dd/mm/yyyy|hh:nn:ss") + " ",
             XString());
@@ -318,7 +377,7 @@ AttendanceCache::TableStart AttendanceCache::StartAttTable(const XString& kind, 
     // Day 0 marks "never exported": it is not moved, and with a null date every row is blanked.
     if (!start.updateDate.IsNull() && start.updateDate != XDate(0))
       start.updateDate.SubtractDays(start.overlap->ToInt());
-    BlankNewCodeInSQLiteDB(kind, start.updateDate);
+    if (blank) BlankNewCodeInSQLiteDB(kind, start.updateDate);
   }
   log_->Log(
       8, "StartAttTable: Before StartTable: Update Date is: " + start.updateDate.Format(dateFormat_.CStr()),

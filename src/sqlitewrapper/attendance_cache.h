@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "foundation/x_date.h"
 #include "foundation/x_file_spec.h"
@@ -65,14 +66,29 @@ class AttendanceCache {
   //! Sets newcode to '' in every row of kind dated on or after date (every row for a null
   //! date). Failures are logged at level 8; unknown kinds do nothing.
   void BlankNewCodeInSQLiteDB(const XString& kind, const XDate& date);
+  //! Sets newcode to '' in the rows of kind dated from `from` to `to` (either null: open on
+  //! that side) whose student is one of students (keys cleaned as UpdateRow cleans them):
+  //! the rows a reading of those students and days is about to read again, so that a code
+  //! the SIS no longer holds comes out as removed. Rows of other students, who were not
+  //! read, keep their codes. Unknown kinds do nothing; failures are thrown (XException),
+  //! since codes not blanked would never come out as removed.
+  void BlankReadCodes(const XString& kind, const XDate& from, const XDate& to,
+                      const std::vector<XString>& students);
+  //! The students of students (keys as given) that the latest reading of kind did not read,
+  //! and students remembered as the ones read now (in the table "READ_STUDENTS", created
+  //! when missing: a cache without it answers none, as every student was read before). A
+  //! student back from leaving or from another school may have days the last readings never
+  //! sent. Unknown kinds answer none. Failures are thrown (XException).
+  std::vector<XString> ExchangeReadStudents(const XString& kind, const std::vector<XString>& students);
   //! Opens the cache, creates the kind's table and computes the attendance cursor from
   //! storedUpdateDate and storedOverlap (the run configuration's "UpdateDate" and
   //! "OverlapInDays"); in cacheMode moves the cursor back by the overlap ("14" when empty)
   //! and blanks the new codes from it on. The caller starts the table file with the result.
   //! With begin, a transaction is begun as soon as the cache is open, so that the table's
   //! creation and the blanking are kept together with the codes the caller records in it.
+  //! Without blank the caller blanks what it reads itself (BlankReadCodes).
   TableStart StartAttTable(const XString& kind, bool cacheMode, const XDate& storedUpdateDate,
-                           const XString& storedOverlap, bool begin = false);
+                           const XString& storedOverlap, bool begin = false, bool blank = true);
   //! Records one code read (see the .cpp for the three cases). Apostrophes are removed from
   //! every value but the header. Returns the rows changed by the last statement, or -1 after
   //! a logged failure.
@@ -103,6 +119,9 @@ class AttendanceCache {
  private:
   struct Kind;
   struct Row;
+  // Fills the temporary table `table` (created when missing) with students: the key as the
+  // cache stores it (stdkey) and as given (given). Failures are thrown.
+  void LoadStudents(const char* table, const std::vector<XString>& students);
   static const Kind* FindKind(const XString& kind);
   // FindKind that logs an unknown kind under logPrefix.
   const Kind* RequireKind(const XString& kind, const char* logPrefix);

@@ -49,9 +49,14 @@ const WindowCase kCases[] = {
      "10/20/2026-10/20/2026"},
     {"UpdateDateInTheFuture", "2026-10-20", "2026-10-25", "2026-09-01", "2027-06-10", true,
      "10/20/2026-10/21/2026"},
-    // After the last school day nothing later is read; before the first one, only that day.
-    {"SummerStopsAtTheLastSchoolDay", "2027-07-20", "2027-06-01", "2026-09-01", "2027-06-10", true,
-     "06/01/2027-06/07/2027, 06/07/2027-06/11/2027"},
+    // After the last school day, through the cache nothing later is read; by time stamp the
+    // corrections stamped after it are, up to today. Before the first day, only that day.
+    {"SummerStopsAtTheLastSchoolDay", "2027-07-20", "2027-06-01", "2026-09-01", "2027-06-10", false,
+     "06/01/2027-06/07/2027, 06/07/2027-06/10/2027"},
+    {"LateCorrectionsByTimeStamp", "2027-07-20", "2027-06-01", "2026-09-01", "2027-06-10", true,
+     "06/01/2027-06/07/2027, 06/07/2027-06/13/2027, 06/13/2027-06/19/2027, 06/19/2027-06/25/2027, "
+     "06/25/2027-07/01/2027, 07/01/2027-07/07/2027, 07/07/2027-07/13/2027, 07/13/2027-07/19/2027, "
+     "07/19/2027-07/21/2027"},
     {"BeforeTheFirstSchoolDay", "2026-08-01", "", "2026-09-01", "2027-06-10", false, "09/01/2026-09/01/2026"},
     // A calendar without days: one window far in the future, which finds nothing.
     {"CalendarWithoutDays", "2026-10-20", "", "3000-12-31", "1600-01-02", false, "12/31/3000-12/31/3000"},
@@ -83,6 +88,23 @@ TEST_P(AttendanceWindowTest, WalksFromTheUpdateDateToToday) {
     if (last) break;
   }
   EXPECT_EQ(windows, c.windows);
+}
+
+// The days a whole reading covers: the first window's start to the last one's end, the
+// cursor itself left where it was.
+TEST_P(AttendanceWindowTest, RangeSpansEveryWindow) {
+  const WindowCase& c = GetParam();
+  XClock::SetFixed(QDateTime(Date(c.today).ToQDate(), QTime(10, 0)));
+  const XDate cursor = Date(c.cursor);
+  XDate from;
+  XDate to;
+  AttendanceReadRange(cursor, from, to, Date(c.schoolStart), Date(c.schoolEnd), c.timeStampMode);
+  const std::string windows = c.windows;
+  const std::string first = windows.substr(0, windows.find('-'));
+  const std::string last = windows.substr(windows.rfind('-') + 1);
+  EXPECT_EQ(from.Format("mm/dd/yyyy").ToStd(), first);
+  EXPECT_EQ(to.Format("mm/dd/yyyy").ToStd(), last);
+  EXPECT_EQ(cursor, Date(c.cursor));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AttendanceWindowTest, ::testing::ValuesIn(kCases),

@@ -239,6 +239,25 @@ class StepEngine : public ExpEngine {
   using ExpEngine::StartUpdateStep;
 };
 
+// The steps of an attendance run of school 1 up to the reading, with the same run
+// configuration as the first run's, so that the import folder is kept as it is.
+void ReadAttendanceSteps(StepEngine& engine, const IlvaneDb& db, const QString& import) {
+  const QMap<QString, QString> parameters{
+      {"dsn", db.dsn()}, {"user", "reader"}, {"pwd", "s3cret"}, {"school", "1"}, {"path", import}};
+  engine.SetParameters(parameters);
+  ASSERT_TRUE(engine.SetPDEFolder(import));
+  engine.ReadRunParameters();
+  ASSERT_TRUE(engine.DetectDatabaseType(parameters));
+  engine.ConfigValues().schoolNumber = engine.SchoolId();
+  engine.ConfigValues().schoolYear = engine.SchoolYearText();
+  engine.ConfigValues().dsn = XString::FromQString(db.dsn());
+  engine.ConnectForRun(engine.MakeConnectionString(engine.SchoolId(), engine.SchoolYearText()), false);
+  engine.CalculateSchoolDates();
+  engine.LoadIncludedStudentList();
+  engine.StartUpdateStep();
+  engine.StartAttendanceExtracts();
+}
+
 // The count of an SQL query on the engine's own cache connection (which sees what it holds).
 int OwnCount(StepEngine& engine, const char* sql) {
   sqlite::Query query(engine.Attendance().Db(), sql);
@@ -253,21 +272,7 @@ TEST_F(CachedAttendanceTest, UpdateFileThatCannotBeWrittenEndsTheRun) {
   XClock::SetFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
   {
     StepEngine engine;
-    const QMap<QString, QString> parameters{
-        {"dsn", db->dsn()}, {"user", "reader"}, {"pwd", "s3cret"}, {"school", "1"}, {"path", import}};
-    engine.SetParameters(parameters);
-    ASSERT_TRUE(engine.SetPDEFolder(import));
-    engine.ReadRunParameters();
-    ASSERT_TRUE(engine.DetectDatabaseType(parameters));
-    // The same run configuration as the first run's, so the import folder is kept as it is.
-    engine.ConfigValues().schoolNumber = engine.SchoolId();
-    engine.ConfigValues().schoolYear = engine.SchoolYearText();
-    engine.ConfigValues().dsn = XString::FromQString(db->dsn());
-    engine.ConnectForRun(engine.MakeConnectionString(engine.SchoolId(), engine.SchoolYearText()), false);
-    engine.CalculateSchoolDates();
-    engine.LoadIncludedStudentList();
-    engine.StartUpdateStep();
-    engine.StartAttendanceExtracts();
+    ASSERT_NO_FATAL_FAILURE(ReadAttendanceSteps(engine, *db, import));
     // The daily rows go out and are marked, then the disk refuses the period section.
     engine.HoldExportedCodes();
     engine.CreateStudentDailyAttendanceFromDB();
@@ -282,3 +287,28 @@ TEST_F(CachedAttendanceTest, UpdateFileThatCannotBeWrittenEndsTheRun) {
 }
 
 }  // namespace
+
+// SQLite ends the held transaction by itself while the daily rows are marked (as it does
+// after a full disk or an I/O error). The period pass that follows must not mark its rows
+// at once: the update file is not in place yet, and a run that stops before it is would
+// have them marked without a line the importer ever reads.
+TEST_F(CachedAttendanceTest, TransactionEndedBySqliteMarksNothingLater) {
+  ASSERT_TRUE(Run(9).result);
+  Cache(
+      "UPDATE DAILY_ATT SET oldcode = NULL; UPDATE PERIOD_ATT SET oldcode = NULL;"
+      "CREATE TRIGGER io_error BEFORE UPDATE OF oldcode ON DAILY_ATT BEGIN SELECT RAISE(ROLLBACK, 'disk I/O "
+      "error'); END;");
+  XClock::SetFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+  {
+    StepEngine engine;
+    ASSERT_NO_FATAL_FAILURE(ReadAttendanceSteps(engine, *db, import));
+    engine.HoldExportedCodes();
+    engine.CreateStudentDailyAttendanceFromDB();
+    EXPECT_FALSE(engine.ExportedCodesHeld()) << "the trigger ended the transaction";
+    engine.CreateStudentPeriodAttendanceFromDB();
+    EXPECT_EQ(OwnCount(engine, "SELECT COUNT(*) FROM PERIOD_ATT WHERE oldcode IS NOT NULL"), 0);
+    // The run stops here, before the update file is put in place.
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM DAILY_ATT WHERE oldcode IS NOT NULL"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PERIOD_ATT WHERE oldcode IS NOT NULL"), 0);
+}

@@ -632,6 +632,50 @@ TEST_F(AttendanceCacheTest, MayHoldDay) {
   EXPECT_FALSE(cache_.MayHoldDay("PERIOD_ATT", "S1", Day("2024-03-04"), "AttPerRef"));
 }
 
+// Only the codes of the students and days a reading covers are blanked; open ends reach
+// every date on their side. Keys are matched as they are stored (apostrophes removed).
+TEST_F(AttendanceCacheTest, BlankReadCodes) {
+  struct Case {
+    const char* name;
+    const char* from;  // "" for open
+    const char* to;
+    std::vector<XString> students;
+    const char* blanked;  // the rows whose new code is '' afterwards, "key date" in rowid order
+  };
+  const Case cases[] = {
+      {"StudentsAndDays", "2024-03-05", "2024-03-06", {"S1", "S2"}, "S1 2024-03-05, S2 2024-03-06"},
+      {"OtherStudentsKeepTheirCodes", "", "", {"S3"}, ""},
+      {"OpenStart", "", "2024-03-05", {"S1"}, "S1 2024-03-04, S1 2024-03-05"},
+      {"OpenEnd", "2024-03-05", "", {"S1"}, "S1 2024-03-05, S1 2024-03-07"},
+      {"ApostropheInTheKey", "", "", {"O'Neil "}, "ONeil 2024-03-04"},
+      {"NoStudents", "", "", {}, ""},
+      {"NoDays", "2024-03-08", "2024-03-09", {"S1", "S2"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshCache fresh;
+    ASSERT_TRUE(fresh.open);
+    fresh.cache.CreateTable("DAILY_ATT");
+    for (const auto& [key, date] :
+         {std::pair{"S1", "2024-03-04"}, std::pair{"S1", "2024-03-05"}, std::pair{"S2", "2024-03-06"},
+          std::pair{"S1", "2024-03-07"}, std::pair{"ONeil", "2024-03-04"}}) {
+      ASSERT_EQ(fresh.cache.UpdateRow("DAILY_ATT", key, Day(date), "DAY", "AttTimeFrameRef", "", "A", "", "",
+                                      "", "", "", ""),
+                1);
+    }
+    fresh.cache.BlankReadCodes("DAILY_ATT", Day(c.from), Day(c.to), c.students);
+    sqlite::Query rows(fresh.cache.Db(),
+                       "SELECT stdkey, attdate FROM DAILY_ATT WHERE newcode = '' ORDER BY rowid");
+    std::string blanked;
+    while (rows.Step()) {
+      if (!blanked.empty()) blanked += ", ";
+      blanked += (rows.StringColumnAt(0).value_or("") + " " + rows.StringColumnAt(1).value_or("")).ToStd();
+    }
+    EXPECT_EQ(blanked, c.blanked);
+    EXPECT_EQ(fresh.log.entries, Lines{});
+  }
+}
+
 TEST_F(AttendanceCacheTest, DeleteDatabase) {
   cache_.DeleteDatabase();  // no file yet: nothing to do, nothing to say
   OpenWithTables();

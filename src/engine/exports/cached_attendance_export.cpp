@@ -1,6 +1,7 @@
 #include "engine/exports/cached_attendance_export.h"
 
 #include "engine/attendance_kind.h"
+#include "export/school_config.h"
 #include "export/sis_exp_header.h"
 #include "foundation/x_exception.h"
 #include "foundation/x_text_file.h"
@@ -143,7 +144,9 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
 
   const bool withDefault = header == kind.header;
   sqlite::Database& cache = Attendance().Db();
-  const bool held = ExportedCodesHeld();
+  // Asked of the intent, not of SQLite: after SQLite ended the held transaction by itself
+  // (an I/O error, a full disk) in an earlier pass, this pass must not mark its rows at once.
+  const bool held = HoldingExportedCodes();
   bool updatesFailed = false;
   // The last row read, whose line is written: every changed row up to it is to be marked.
   XString lastRowId;
@@ -255,8 +258,17 @@ bool ExpEngine::ExportCachedRows(const AttendanceKind& kind, const XString& head
   } catch (const UpdateFileFailure& failure) {
     LogAndThrow(2, failure.error.Message());
   }
-  SetUpdateDateTime(XDateTime::Now());
-  SetUpdateDate(XDate::Today());
+  const XDate stored = SchoolConfig::ReadUpdateDate(ImportFolder());
+  if (m_AttendanceUnread && !stored.IsNull()) {
+    // Nothing was read: the next run starts where this one did (the saved date is the one
+    // set here less a day).
+    XDate next = stored;
+    next.AddDays(1);
+    SetUpdateDate(next);
+  } else {
+    SetUpdateDateTime(XDateTime::Now());
+    SetUpdateDate(XDate::Today());
+  }
   EndTable();
   return !updatesFailed;
 }
