@@ -349,6 +349,11 @@ def simulate(args, seed, mode, work):
     import_folder = os.path.join(folder, "import")
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": folder, "TZ": "UTC", "LC_ALL": "C",
            "LANG": "C", "ODBCINI": ini, "LD_PRELOAD": faketime_library()}
+    # A sanitizer build needs its options: among them the one that keeps its allocator from
+    # reading the faked clock before libfaketime is ready, which would hang the bridge.
+    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
     importer = Importer(import_folder)
     # student -> {key: code}: what the importer held of the student after the last night the
     # student was read; a student no longer read must keep it.
