@@ -232,11 +232,16 @@ TEST_F(CheckCommand, JsonCarriesTheSameFindings) {
   const QJsonArray findings = root.value("findings").toArray();
   const QStringList lines = text.outLines();
   ASSERT_EQ(findings.size() + 1, lines.size()) << json.out.toStdString();
+  // The free space is read anew by each check, and whatever else runs on the machine
+  // may have written in between: only its number may differ.
+  const auto sameSpace = [](QString line) {
+    return line.replace(QRegularExpression("\\d+ MiB free"), "N MiB free");
+  };
   for (qsizetype i = 0; i < findings.size(); ++i) {
     const QJsonObject f = findings.at(i).toObject();
-    EXPECT_EQ(f.value("status").toString().leftJustified(9) + f.value("area").toString() + ": " +
-                  f.value("text").toString(),
-              lines.at(i));
+    EXPECT_EQ(sameSpace(f.value("status").toString().leftJustified(9) + f.value("area").toString() + ": " +
+                        f.value("text").toString()),
+              sameSpace(lines.at(i)));
   }
   // Not defined in odbc.ini, and the driver manager's own words for it.
   EXPECT_EQ(root.value("problems").toInt(), 2);
